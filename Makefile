@@ -1,0 +1,37 @@
+# Thin wrapper so a fresh machine needs only `make run` or `make test`.
+
+NPROC := $(shell nproc 2>/dev/null || echo 2)
+BUILD_DIR := build
+FORMAT_DIRS := src platform tests bench
+
+.PHONY: build run test format clean
+.DEFAULT_GOAL := build
+
+# Configure only once, so cache edits made by hand survive; a failed configure drops the cache
+# so the next build retries it instead of building from a half-written tree.
+build:
+	scripts/install-deps build
+	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		|| { rm -f $(BUILD_DIR)/CMakeCache.txt; exit 1; }
+	cmake --build $(BUILD_DIR) -j$(NPROC)
+
+run: build
+	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
+		echo "pellandor: no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) to start the window" >&2; \
+		exit 1; \
+	fi; \
+	exec $(BUILD_DIR)/pellandor
+
+test:
+	scripts/install-deps test
+	$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j$(NPROC)
+
+format:
+	@dirs=""; for d in $(FORMAT_DIRS); do [ -d "$$d" ] && dirs="$$dirs $$d"; done; \
+	if [ -n "$$dirs" ]; then \
+		find $$dirs -type f \( -name '*.cpp' -o -name '*.h' \) -exec clang-format -i {} +; \
+	fi
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Color.h"
+
+#include <string>
+
+// A typeface as a control or canvas names it. A negative Height is the height of the characters in
+// pixels; a positive one also counts the space the typeface leaves above them.
+struct TFont {
+    std::string Name;
+    int Height{};
+    TColor Color{clWindowText};
+
+    friend bool operator==(const TFont&, const TFont&) = default;
+};

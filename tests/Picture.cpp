@@ -1,0 +1,56 @@
+#include "Picture.h"
+
+#include "CanvasPainter.h"
+
+#include <QPainter>
+
+QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw) {
+    QImage Image(W, H, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    TCanvas Canvas;
+    const CanvasPainter Lend(Canvas, Painter, Clip);
+    Draw(Canvas);
+    return Image;
+}
+
+QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio) {
+    QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
+    Image.setDevicePixelRatio(Ratio);
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    TCanvas Canvas;
+    const CanvasPainter Lend(Canvas, Painter, TRect{0, 0, W, H});
+    Draw(Canvas);
+    return Image;
+}
+
+std::string Picture(const QImage& Image) {
+    std::string Text;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        Text += '\n';
+        for (int X = 0; X < Image.width(); ++X) {
+            switch (Image.pixel(X, Y) & 0xFFFFFF) {
+            case 0xFFFFFF:
+                Text += '.';
+                break;
+            case 0x000000:
+                Text += '#';
+                break;
+            case 0xFF0000:
+                Text += 'r';
+                break;
+            case 0x008000:
+                Text += 'g';
+                break;
+            case 0x0000FF:
+                Text += 'b';
+                break;
+            default:
+                Text += '?';
+                break;
+            }
+        }
+    }
+    return Text;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+
+// Paints on a white W × H image through a canvas whose clip is the whole image (or Clip, when given),
+// at the given device pixel ratio.
+QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio = 1.0);
+QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw);
+
+// The image as rows of characters, one per device pixel: '.' white, '#' black, 'r' red, 'g' green,
+// 'b' blue, '?' anything else. Compared as text, a failing test shows both pictures.
+std::string Picture(const QImage& Image);
