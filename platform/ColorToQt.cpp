@@ -1,7 +1,7 @@
 #include "ColorToQt.h"
 
 #include <QGuiApplication>
-#include <QPalette>
+#include <QWidget>
 
 #include <cstdio>
 #include <stdexcept>
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint32_t SystemColorTag = 0xFF000000;
+constexpr std::uint32_t DesktopTag = 0xFF000000;
 
 std::string Hex(std::uint32_t Value) {
     char Text[16];
@@ -17,25 +17,36 @@ std::string Hex(std::uint32_t Value) {
     return Text;
 }
 
-QPalette::ColorRole SystemRole(std::uint32_t Value) {
-    switch (Value & 0xFF) {
-    case static_cast<std::uint32_t>(clBtnFace) & 0xFF:
-        return QPalette::Button;
-    case static_cast<std::uint32_t>(clWindowText) & 0xFF:
-        return QPalette::WindowText;
-    }
-    throw std::invalid_argument(Hex(Value) + " names none of the desktop's colours");
-}
-
 } // namespace
 
-QColor ToQColor(TColor Color) {
+std::optional<QPalette::ColorRole> DesktopRole(TColor Color) {
     const auto Value = static_cast<std::uint32_t>(Color);
-    switch (Value & 0xFF000000) {
-    case 0:
-        return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
-    case SystemColorTag:
-        return QGuiApplication::palette().color(SystemRole(Value));
-    }
+    if ((Value & 0xFF000000) == 0)
+        return std::nullopt;
+    if (Color == clBtnFace)
+        return QPalette::Button;
+    if (Color == clWindowText)
+        return QPalette::WindowText;
+    if ((Value & 0xFF000000) == DesktopTag)
+        throw std::invalid_argument(Hex(Value) + " names none of the desktop's colours");
     throw std::invalid_argument(Hex(Value) + " is not a colour");
+}
+
+QColor ToQColor(TColor Color) {
+    if (const auto Role = DesktopRole(Color))
+        return QGuiApplication::palette().color(*Role);
+    const auto Value = static_cast<std::uint32_t>(Color);
+    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
+}
+
+void FillBackground(QWidget& Widget, TColor Color) {
+    if (const auto Role = DesktopRole(Color)) {
+        Widget.setBackgroundRole(*Role);
+    } else {
+        QPalette Palette = Widget.palette();
+        Palette.setColor(QPalette::Window, ToQColor(Color));
+        Widget.setPalette(Palette);
+        Widget.setBackgroundRole(QPalette::Window);
+    }
+    Widget.setAutoFillBackground(true);
 }

@@ -1,0 +1,41 @@
+#include "ComboBox.h"
+
+#include "WidgetOf.h"
+
+#include <QComboBox>
+
+#include <stdexcept>
+
+namespace {
+
+QComboBox& ComboBoxOf(const TComboBox& ComboBox) {
+    return static_cast<QComboBox&>(WidgetOf(ComboBox));
+}
+
+} // namespace
+
+TComboBox::TComboBox(ComponentKey, TControl& AParent)
+    : TControl(&AParent, std::make_unique<QComboBox>(ParentWidget(&AParent))) {
+    ComboBoxOf(*this).setEditable(false);
+}
+
+void TComboBox::SetItems(const std::vector<std::string>& AItems) {
+    QComboBox& ComboBox = ComboBoxOf(*this);
+    ComboBox.clear();
+    for (const std::string& Item : AItems)
+        ComboBox.addItem(QString::fromStdString(Item));
+    // Qt selects the first item added; nothing is selected until an index is set.
+    ComboBox.setCurrentIndex(-1);
+}
+
+int TComboBox::ItemIndex() const {
+    return ComboBoxOf(*this).currentIndex();
+}
+
+void TComboBox::SetItemIndex(int AIndex) {
+    QComboBox& ComboBox = ComboBoxOf(*this);
+    if (AIndex < -1 || AIndex >= ComboBox.count())
+        throw std::out_of_range("item index " + std::to_string(AIndex) + " out of bounds (" +
+                                std::to_string(ComboBox.count()) + " items)");
+    ComboBox.setCurrentIndex(AIndex);
+}

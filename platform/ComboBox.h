@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Control.h"
+
+#include <string>
+#include <vector>
+
+// A drop-down list: the user picks one of its items and can type nothing.
+class TComboBox final : public TControl {
+public:
+    TComboBox(ComponentKey, TControl& AParent);
+
+    void SetItems(const std::vector<std::string>& AItems);
+
+    // The selected item's index, or -1 when none is selected.
+    int ItemIndex() const;
+    // Selects the item at AIndex, or none for -1. Throws std::out_of_range for any other index outside
+    // the items.
+    void SetItemIndex(int AIndex);
+};

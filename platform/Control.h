@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Font.h"
+#include "Object.h"
+
+#include <memory>
+
+class QWidget;
+
+// Proof that a form is creating a control: a control belongs to its form, which frees it in step with
+// its widgets.
+class ComponentKey {
+    friend class TForm;
+    ComponentKey() = default;
+};
+
+// How a control follows its parent's size: alTop takes a strip of its own height across the top,
+// alClient whatever the other aligned controls leave.
+enum class TAlign { alNone, alTop, alClient };
+
+// A visible part of a form, backed by one widget that it owns.
+class TControl : public TObject {
+public:
+    ~TControl() override;
+
+    // Null for a form.
+    TControl* Parent() const { return FParent; }
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign AAlign) { FAlign = AAlign; }
+
+    const TFont& Font() const { return FFont; }
+    void SetFont(const TFont& AFont);
+
+protected:
+    TControl(TControl* AParent, std::unique_ptr<QWidget> AWidget);
+
+    // The widget that a new child control is created in.
+    static QWidget* ParentWidget(TControl* AParent);
+
+private:
+    friend QWidget& WidgetOf(const TControl& Control);
+
+    TControl* FParent;
+    std::unique_ptr<QWidget> FWidget;
+    TAlign FAlign{TAlign::alNone};
+    TFont FFont;
+};

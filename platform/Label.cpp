@@ -1,0 +1,26 @@
+#include "Label.h"
+
+#include "WidgetOf.h"
+
+#include <QLabel>
+
+namespace {
+
+QLabel& LabelOf(const TLabel& Label) {
+    return static_cast<QLabel&>(WidgetOf(Label));
+}
+
+} // namespace
+
+TLabel::TLabel(ComponentKey, TControl& AParent)
+    : TControl(&AParent, std::make_unique<QLabel>(ParentWidget(&AParent))) {}
+
+std::string TLabel::Caption() const {
+    return LabelOf(*this).text().toStdString();
+}
+
+void TLabel::SetCaption(const std::string& ACaption) {
+    QLabel& Label = LabelOf(*this);
+    Label.setText(QString::fromStdString(ACaption));
+    Label.resize(Label.sizeHint());
+}

@@ -1,0 +1,116 @@
+#include "PaintBox.h"
+
+#include "Application.h"
+#include "CanvasPainter.h"
+#include "WidgetOf.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+TMouseButton ButtonOf(Qt::MouseButton Button) {
+    switch (Button) {
+    case Qt::LeftButton:
+        return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    case Qt::BackButton:
+        return TMouseButton::mbExtra1;
+    default:
+        return TMouseButton::mbExtra2; // the forward button, and any further one a mouse has
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent& Event) {
+    TShiftState Shift;
+    const Qt::KeyboardModifiers Keys = Event.modifiers();
+    const Qt::MouseButtons Buttons = Event.buttons();
+    if (Keys & Qt::ShiftModifier)
+        Shift.Include(TShiftStateFlag::ssShift);
+    if (Keys & Qt::AltModifier)
+        Shift.Include(TShiftStateFlag::ssAlt);
+    if (Keys & Qt::ControlModifier)
+        Shift.Include(TShiftStateFlag::ssCtrl);
+    if (Buttons & Qt::LeftButton)
+        Shift.Include(TShiftStateFlag::ssLeft);
+    if (Buttons & Qt::RightButton)
+        Shift.Include(TShiftStateFlag::ssRight);
+    if (Buttons & Qt::MiddleButton)
+        Shift.Include(TShiftStateFlag::ssMiddle);
+    return Shift;
+}
+
+// The pixel under the pointer; positions are fractional where the screen is scaled.
+int PixelOf(qreal Coordinate) {
+    return static_cast<int>(std::floor(Coordinate));
+}
+
+} // namespace
+
+class PaintBoxWidget final : public QWidget {
+public:
+    PaintBoxWidget(TPaintBox& Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QPainter Painter(this);
+        const QRect Clip = Event->rect();
+        FOwner.Paint(Painter,
+                     TRect{Clip.left(), Clip.top(), Clip.left() + Clip.width(), Clip.top() + Clip.height()});
+    }
+
+    // Qt grabs the mouse for this widget on any press, so releases arrive here even outside it.
+    void mousePressEvent(QMouseEvent* Event) override {
+        FOwner.MouseDown(ButtonOf(Event->button()), ShiftOf(*Event), PixelOf(Event->position().x()),
+                         PixelOf(Event->position().y()));
+    }
+
+    // Qt reports a double click's second press here instead of as a press.
+    void mouseDoubleClickEvent(QMouseEvent* Event) override {
+        TShiftState Shift = ShiftOf(*Event);
+        Shift.Include(TShiftStateFlag::ssDouble);
+        FOwner.MouseDown(ButtonOf(Event->button()), Shift, PixelOf(Event->position().x()),
+                         PixelOf(Event->position().y()));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* Event) override {
+        FOwner.MouseUp(ButtonOf(Event->button()), ShiftOf(*Event), PixelOf(Event->position().x()),
+                       PixelOf(Event->position().y()));
+    }
+
+private:
+    TPaintBox& FOwner;
+};
+
+TPaintBox::TPaintBox(ComponentKey, TControl& AParent)
+    : TControl(&AParent, std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent))) {}
+
+void TPaintBox::Repaint() {
+    WidgetOf(*this).repaint();
+}
+
+void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect) {
+    const CanvasPainter Lend(Canvas, Painter, ClipRect);
+    Canvas.Font = Font();
+    Canvas.Brush.Color = FColor;
+    if (OnPaint)
+        Application.Dispatch([&] { OnPaint(*this); });
+}
+
+void TPaintBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown)
+        Application.Dispatch([&] { OnMouseDown(*this, Button, Shift, X, Y); });
+}
+
+void TPaintBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseUp)
+        Application.Dispatch([&] { OnMouseUp(*this, Button, Shift, X, Y); });
+}

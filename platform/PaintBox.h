@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Color.h"
+#include "Control.h"
+#include "Events.h"
+#include "Rect.h"
+
+class QPainter;
+
+// An area that its owner paints through OnPaint, and that reports mouse presses and releases. After a
+// press it holds the mouse, so the matching release reaches it wherever the pointer has gone.
+class TPaintBox final : public TControl {
+public:
+    TPaintBox(ComponentKey, TControl& AParent);
+
+    // Drawing surface, lent to OnPaint; it keeps its pen between paints.
+    TCanvas Canvas;
+
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnPaint;
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor AColor) { FColor = AColor; }
+
+    // Paints the whole area at once: OnPaint has run when this returns (if the area is on screen).
+    void Repaint();
+
+private:
+    friend class PaintBoxWidget;
+
+    // Before OnPaint, the canvas takes the area's font and its colour as the brush.
+    void Paint(QPainter& Painter, const TRect& ClipRect);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    TColor FColor{clBtnFace};
+};

@@ -1,0 +1,10 @@
+#include "Application.h"
+#include "frmMainFrm.h"
+
+int main() {
+    Application.Initialize();
+    Application.CreateForm(MainFrm);
+    Application.Run();
+    MainFrm = nullptr;
+    return 0;
+}
