@@ -1,0 +1,293 @@
+// Qt Test's mouse events must pass through the window system, or they skip its mouse grab and its
+// double-click detection.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
+
+#include "CanvasPainter.h"
+#include "Picture.h"
+#include "WidgetOf.h"
+#include "frmMainFrm.h"
+#include "uEllipse.h"
+#include "uRectangle.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFrmTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Form = TForm::Create<TMainFrm>();
+        Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        Form->PaintBox->OnPaint = [this](TObject& Sender) {
+            ++Paints;
+            Form->PaintBoxPaint(Sender);
+        };
+    }
+
+    QWidget& Window() const { return WidgetOf(*Form); }
+    QWidget& Area() const { return WidgetOf(*Form->PaintBox); }
+
+    void Press(QPoint At, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) {
+        QTest::mousePress(&Area(), Button, Keys, At);
+    }
+    void Release(QPoint At, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) {
+        QTest::mouseRelease(&Area(), Button, Keys, At);
+    }
+    void Drag(QPoint From, QPoint To) {
+        Press(From);
+        Release(To);
+    }
+
+    int Count() const { return Form->Shapes()->Count(); }
+    const TShape& Last() const { return Form->Shapes()->Items(Count() - 1); }
+
+    // What the drawing area shows now.
+    QImage Screen() const { return Area().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    TFormPtr<TMainFrm> Form;
+    int Paints = 0;
+};
+
+// The colour a shape paints with: what its Draw leaves in the brush.
+TColor ColourOf(const TShape& Shape) {
+    TColor Colour{};
+    PaintImage(1, 1, [&](TCanvas& Canvas) {
+        Shape.Draw(Canvas);
+        Colour = Canvas.Brush.Color;
+    });
+    return Colour;
+}
+
+bool IsEllipse(const TShape& Shape) {
+    return dynamic_cast<const TEllipse*>(&Shape) != nullptr;
+}
+
+bool IsRectangle(const TShape& Shape) {
+    return dynamic_cast<const TRectangle*>(&Shape) != nullptr;
+}
+
+QRgb At(const QImage& Image, int X, int Y) {
+    return Image.pixel(X, Y) & 0xFFFFFF;
+}
+
+TEST_F(MainFrmTest, StartsWithEllipseAndRedSelectedAndAnAllWhiteDrawing) {
+    EXPECT_EQ(Form->ComboBox1->ItemIndex(), 0);
+    EXPECT_EQ(Form->ComboBox2->ItemIndex(), 0);
+    ASSERT_NE(Form->Shapes(), nullptr);
+    EXPECT_EQ(Count(), 0);
+    const QImage Image = Screen();
+    EXPECT_EQ(Image.size(), QSize(532, 293));
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            ASSERT_EQ(At(Image, X, Y), 0xFFFFFFu) << X << "," << Y;
+}
+
+TEST_F(MainFrmTest, EachReleaseAddsOneShapeOfTheSelectedKindAndColour) {
+    const struct {
+        int Kind;
+        int Colour;
+        bool Rectangle;
+        TColor Expected;
+    } Cases[] = {
+        {0, 0, false, clRed},   {1, 0, true, clRed},     {0, 1, false, clGreen}, {1, 2, true, clBlue},
+        {0, 3, false, clBlack}, {-1, 1, false, clGreen}, {1, -1, true, clRed},   {-1, -1, false, clRed},
+    };
+    for (const auto& Case : Cases) {
+        Form->ComboBox1->SetItemIndex(Case.Kind);
+        Form->ComboBox2->SetItemIndex(Case.Colour);
+        const int Before = Count();
+        Drag({20, 30}, {120, 90});
+        ASSERT_EQ(Count(), Before + 1) << "kind " << Case.Kind << ", colour " << Case.Colour;
+        EXPECT_EQ(IsRectangle(Last()), Case.Rectangle) << "kind " << Case.Kind;
+        EXPECT_EQ(IsEllipse(Last()), !Case.Rectangle) << "kind " << Case.Kind;
+        EXPECT_EQ(ColourOf(Last()), Case.Expected) << "colour " << Case.Colour;
+        EXPECT_EQ(Last().GetStartPoint(), (TPoint{20, 30}));
+        EXPECT_EQ(Last().GetEndPoint(), (TPoint{120, 90}));
+    }
+}
+
+TEST_F(MainFrmTest, AShapeStartsWhereverTheLastPressWas) {
+    // The window system passes on no release without its press, so this one goes straight to the area,
+    // as a release does whose press went to another window.
+    QMouseEvent Lone(QEvent::MouseButtonRelease, QPointF(40, 50), Area().mapToGlobal(QPointF(40, 50)),
+                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Area(), &Lone);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Last().GetStartPoint(), (TPoint{0, 0})) << "a release before any press";
+    EXPECT_EQ(Last().GetEndPoint(), (TPoint{40, 50}));
+
+    Press({10, 10});
+    Release({10, 10});
+    Press({30, 35});
+    Release({200, 100});
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Last().GetStartPoint(), (TPoint{30, 35})) << "the later of two presses";
+
+    Press({10, 10});
+    Press({300, 250});
+    Release({20, 15});
+    ASSERT_EQ(Count(), 4);
+    EXPECT_EQ(Last().GetStartPoint(), (TPoint{300, 250})) << "a drag from bottom right to top left";
+    EXPECT_EQ(Last().GetEndPoint(), (TPoint{20, 15}));
+
+    Drag({70, 80}, {70, 80});
+    ASSERT_EQ(Count(), 5);
+    EXPECT_EQ(Last().GetStartPoint(), Last().GetEndPoint()) << "press and release at one point";
+}
+
+TEST_F(MainFrmTest, AnyButtonWithAnyKeysHeldDrawsAShape) {
+    const struct {
+        Qt::MouseButton Button;
+        Qt::KeyboardModifiers Keys;
+    } Cases[] = {{Qt::RightButton, {}},
+                 {Qt::MiddleButton, {}},
+                 {Qt::LeftButton, Qt::ShiftModifier},
+                 {Qt::LeftButton, Qt::ControlModifier},
+                 {Qt::LeftButton, Qt::AltModifier},
+                 {Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier}};
+    int Expected = 0;
+    for (const auto& Case : Cases) {
+        Press({15 + Expected, 25}, Case.Button, Case.Keys);
+        Release({150, 125 + Expected}, Case.Button, Case.Keys);
+        ASSERT_EQ(Count(), ++Expected) << "button " << Case.Button << ", keys " << Case.Keys;
+        EXPECT_EQ(Last().GetStartPoint(), (TPoint{15 + Expected - 1, 25}));
+        EXPECT_EQ(Last().GetEndPoint(), (TPoint{150, 125 + Expected - 1}));
+    }
+}
+
+TEST_F(MainFrmTest, ADoubleClickAddsTwoShapesWithCoincidingCorners) {
+    std::vector<TShiftState> Presses;
+    Form->PaintBox->OnMouseDown = [&](TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        Presses.push_back(Shift);
+        Form->PaintBoxMouseDown(Sender, Button, Shift, X, Y);
+    };
+    QTest::mouseDClick(&Area(), Qt::LeftButton, {}, QPoint(60, 70));
+    ASSERT_EQ(Count(), 2);
+    for (int Index = 0; Index < 2; ++Index) {
+        EXPECT_EQ(Form->Shapes()->Items(Index).GetStartPoint(), (TPoint{60, 70}));
+        EXPECT_EQ(Form->Shapes()->Items(Index).GetEndPoint(), (TPoint{60, 70}));
+    }
+    ASSERT_EQ(Presses.size(), 2u);
+    EXPECT_FALSE(Presses[0].Contains(TShiftStateFlag::ssDouble));
+    EXPECT_TRUE(Presses[1].Contains(TShiftStateFlag::ssDouble));
+    EXPECT_TRUE(Presses[1].Contains(TShiftStateFlag::ssLeft));
+}
+
+// After a press the area holds the mouse: the release reaches it over the bar or beyond the window,
+// with the position unchanged, and the drawing is clipped to the area.
+TEST_F(MainFrmTest, AReleaseOutsideTheAreaStillAddsItsShape) {
+    Form->ComboBox1->SetItemIndex(1);
+    Press({100, 100});
+    Release({50, -20}); // over the bar
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Last().GetEndPoint(), (TPoint{50, -20}));
+
+    Press({500, 280});
+    Release({700, 400}); // past the window's right and bottom edges
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(Last().GetEndPoint(), (TPoint{700, 400}));
+
+    const QImage Image = Screen();
+    EXPECT_EQ(At(Image, 75, 0), 0xFF0000u) << "the first rectangle runs up to the area's top edge, clipped";
+    EXPECT_EQ(At(Image, 531, 292), 0xFF0000u) << "the second runs into the bottom right corner, clipped";
+}
+
+TEST_F(MainFrmTest, EachReleaseRepaintsAtOnceOldestShapeFirstOnWhite) {
+    int PaintsDuringRelease = -1;
+    Form->PaintBox->OnMouseUp = [&](TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        const int Before = Paints;
+        Form->PaintBoxMouseUp(Sender, Button, Shift, X, Y);
+        PaintsDuringRelease = Paints - Before;
+    };
+    Form->ComboBox1->SetItemIndex(1);
+    Drag({20, 20}, {120, 100});
+    EXPECT_EQ(PaintsDuringRelease, 1) << "the release paints before it returns";
+    Form->ComboBox1->SetItemIndex(0);
+    Form->ComboBox2->SetItemIndex(2);
+    Drag({80, 60}, {200, 160});
+    EXPECT_EQ(PaintsDuringRelease, 1);
+
+    const QImage Image = Screen();
+    EXPECT_EQ(At(Image, 40, 40), 0xFF0000u) << "the older rectangle";
+    EXPECT_EQ(At(Image, 110, 90), 0x0000FFu) << "the newer ellipse over it";
+    EXPECT_EQ(At(Image, 80, 109), 0x000000u) << "the ellipse's outline over the rectangle's fill";
+    EXPECT_EQ(At(Image, 300, 200), 0xFFFFFFu) << "white, not the area's own colour, where no shape is";
+}
+
+// Lends the area's canvas an image that is grey all over, paints with the given clip, and returns it.
+QImage PaintOverGrey(TMainFrm& Form, const TRect& Clip) {
+    QImage Image(532, 293, QImage::Format_RGB32);
+    Image.fill(QColor(0x80, 0x80, 0x80));
+    QPainter Painter(&Image);
+    const CanvasPainter Lend(Form.PaintBox->Canvas, Painter, Clip);
+    Form.PaintBoxPaint(*Form.PaintBox);
+    return Image;
+}
+
+TEST_F(MainFrmTest, APartialPaintFillsOnlyItsClipAndDrawsEveryShapeClippedToIt) {
+    Drag({10, 10}, {100, 80});
+    Form->ComboBox1->SetItemIndex(1);
+    Drag({60, 50}, {160, 120});
+    const QImage Whole = PaintOverGrey(*Form, {0, 0, 532, 293});
+    const TRect Clip{50, 40, 130, 100};
+    const QImage Part = PaintOverGrey(*Form, Clip);
+    for (int Y = 0; Y < 293; ++Y)
+        for (int X = 0; X < 532; ++X) {
+            const bool InClip = X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom;
+            ASSERT_EQ(At(Part, X, Y), InClip ? At(Whole, X, Y) : 0x808080u) << X << "," << Y;
+        }
+}
+
+TEST_F(MainFrmTest, ChangingAListRepaintsNothingAndOnlyTheNextShapeUsesIt) {
+    Drag({10, 10}, {60, 60});
+    // Activating the window repaints all of it; that is the window system's doing, not the lists'.
+    QWidget& KindList = WidgetOf(*Form->ComboBox1);
+    QWidget& ColourList = WidgetOf(*Form->ComboBox2);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    KindList.setFocus();
+    QCoreApplication::processEvents();
+    const QImage Before = Screen(); // a grab paints too
+    const int PaintsBefore = Paints;
+    QTest::keyClick(&KindList, Qt::Key_Down);
+    QTest::keyClick(&KindList, Qt::Key_Tab);
+    ASSERT_TRUE(ColourList.hasFocus());
+    QTest::keyClick(&ColourList, Qt::Key_End);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->ComboBox1->ItemIndex(), 1);
+    EXPECT_EQ(Form->ComboBox2->ItemIndex(), 3);
+    EXPECT_EQ(Paints, PaintsBefore);
+    EXPECT_EQ(Screen(), Before);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_TRUE(IsEllipse(Last()));
+    EXPECT_EQ(ColourOf(Last()), clRed);
+
+    Drag({100, 100}, {150, 150});
+    ASSERT_EQ(Count(), 2);
+    EXPECT_TRUE(IsRectangle(Last()));
+    EXPECT_EQ(ColourOf(Last()), clBlack);
+}
+
+TEST_F(MainFrmTest, DestroyingTheWindowHidesItThenFreesTheList) {
+    Drag({10, 10}, {60, 60});
+    bool HiddenFirst = false;
+    int ShapesAtDestroy = -1;
+    bool ListFreed = false;
+    TMainFrm* Window = Form.get(); // the owning pointer is cleared before the form is freed
+    Window->OnDestroy = [&](TObject& Sender) {
+        HiddenFirst = !Window->Visible();
+        ShapesAtDestroy = Window->Shapes()->Count();
+        Window->FormDestroy(Sender);
+        ListFreed = Window->Shapes() == nullptr;
+    };
+    Form.reset();
+    EXPECT_TRUE(HiddenFirst);
+    EXPECT_EQ(ShapesAtDestroy, 1);
+    EXPECT_TRUE(ListFreed);
+}
+
+} // namespace

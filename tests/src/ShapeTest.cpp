@@ -1,0 +1,103 @@
+#include "Picture.h"
+#include "uEllipse.h"
+#include "uRectangle.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+struct Corners {
+    TPoint Start;
+    TPoint End;
+};
+
+const Corners CornerCases[] = {
+    {{3, 4}, {3, 4}},                                 // corners coincide
+    {{2, 3}, {9, 7}},                                 // top left to bottom right
+    {{9, 7}, {2, 3}},                                 // bottom right to top left
+    {{9, 3}, {2, 7}},                                 // top right to bottom left
+    {{-5, -8}, {4000, 3000}},                         // outside the drawing area on both sides
+    {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}}, // the limits, crossed
+};
+
+const struct {
+    const char* Name;
+    TShapeClass Class;
+} Kinds[] = {{"TEllipse", ClassOf<TEllipse>}, {"TRectangle", ClassOf<TRectangle>}};
+
+bool IsKind(const TShape& Shape, const std::string& Name) {
+    return Name == "TEllipse" ? dynamic_cast<const TEllipse*>(&Shape) != nullptr
+                              : dynamic_cast<const TRectangle*>(&Shape) != nullptr;
+}
+
+TEST(Shape, EveryKindStoresItsCornersExactlyAsGiven) {
+    for (const auto& Kind : Kinds)
+        for (const Corners& Case : CornerCases) {
+            const auto Shape = Kind.Class.Create(clBlue, Case.Start, Case.End);
+            EXPECT_TRUE(IsKind(*Shape, Kind.Name)) << Kind.Name;
+            EXPECT_EQ(Shape->GetStartPoint(), Case.Start)
+                << Kind.Name << " start " << Case.Start.X << "," << Case.Start.Y;
+            EXPECT_EQ(Shape->GetEndPoint(), Case.End)
+                << Kind.Name << " end " << Case.End.X << "," << Case.End.Y;
+        }
+}
+
+// The box that a picture's non-white pixels span, as [left, top, right, bottom).
+TRect DrawnBox(const QImage& Image) {
+    TRect Box{Image.width(), Image.height(), 0, 0};
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if ((Image.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF) {
+                Box.Left = std::min(Box.Left, X);
+                Box.Top = std::min(Box.Top, Y);
+                Box.Right = std::max(Box.Right, X + 1);
+                Box.Bottom = std::max(Box.Bottom, Y + 1);
+            }
+    return Box;
+}
+
+// Each kind paints within exactly the box between its corners, in either drag direction, outlined with
+// the canvas's pen and filled with the shape's colour; afterwards the brush holds that colour and the
+// pen is as it was.
+TEST(Shape, DrawFillsTheBoxBetweenItsCornersWithItsColour) {
+    const struct {
+        TColor Colour;
+        QRgb Rgb;
+    } Colours[] = {{clRed, 0xFF0000}, {clGreen, 0x008000}, {clBlue, 0x0000FF}, {clBlack, 0x000000}};
+    const Corners Boxes[] = {{{2, 3}, {11, 9}}, {{11, 9}, {2, 3}}, {{11, 3}, {2, 9}}, {{2, 9}, {11, 3}}};
+    for (const auto& Kind : Kinds)
+        for (const auto& Colour : Colours)
+            for (const Corners& Box : Boxes) {
+                const auto Shape = Kind.Class.Create(Colour.Colour, Box.Start, Box.End);
+                TColor BrushAfter{};
+                TColor PenAfter{};
+                const QImage Image = PaintImage(14, 12, [&](TCanvas& Canvas) {
+                    Canvas.Pen.Color = TColor{0x808080};
+                    Shape->Draw(Canvas);
+                    BrushAfter = Canvas.Brush.Color;
+                    PenAfter = Canvas.Pen.Color;
+                });
+                const std::string Where = std::string(Kind.Name) + " from " + std::to_string(Box.Start.X) +
+                                          "," + std::to_string(Box.Start.Y) + Picture(Image);
+                EXPECT_EQ(DrawnBox(Image), (TRect{2, 3, 11, 9})) << Where;
+                EXPECT_EQ(Image.pixel(6, 6) & 0xFFFFFF, Colour.Rgb) << Where;
+                EXPECT_EQ(Image.pixel(6, 3) & 0xFFFFFF, 0x808080u) << Where;
+                EXPECT_EQ(BrushAfter, Colour.Colour) << Where;
+                EXPECT_EQ(PenAfter, TColor{0x808080}) << Where;
+            }
+}
+
+TEST(Shape, EqualCornersDrawNothing) {
+    for (const auto& Kind : Kinds) {
+        const auto Shape = Kind.Class.Create(clRed, {3, 4}, {3, 4});
+        const QImage Image = PaintImage(6, 6, [&](TCanvas& Canvas) { Shape->Draw(Canvas); });
+        EXPECT_EQ(DrawnBox(Image), (TRect{6, 6, 0, 0})) << Kind.Name << Picture(Image);
+    }
+}
+
+} // namespace
