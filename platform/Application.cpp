@@ -28,7 +28,9 @@ void TApplication::Run() {
         return;
     FMainForm->Show();
     QApplication::exec();
+    FClearMainFormReference();
     FMainForm.reset();
+    FQt.reset();
 }
 
 void TApplication::HandleException(const std::exception& E) noexcept {

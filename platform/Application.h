@@ -29,10 +29,12 @@ public:
             throw std::logic_error("the application has its main window already");
         TFormPtr<T> Form = TForm::Create<T>();
         Reference = Form.get();
+        FClearMainFormReference = [&Reference] { Reference = nullptr; };
         FMainForm = std::move(Form);
     }
 
-    // Shows the main window and runs the message loop until it closes, then frees the window.
+    // Shows the main window and runs the message loop until it closes; then clears the reference to the
+    // window, frees it and shuts the window system down.
     void Run();
 
     // Replaces the standard report of an error that escaped a handler.
@@ -57,6 +59,7 @@ private:
     struct QtApplication;
     std::unique_ptr<QtApplication> FQt;
     TFormPtr<TForm> FMainForm;
+    std::function<void()> FClearMainFormReference;
 };
 
 extern TApplication Application;

@@ -42,6 +42,12 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FWidget->setGeometry(ALeft, ATop, AWidth, AHeight);
 }
 
+TFont TControl::Font() const {
+    if (FFont)
+        return *FFont;
+    return FParent == nullptr ? TFont{} : FParent->Font();
+}
+
 void TControl::SetFont(const TFont& AFont) {
     QFont Font(QString::fromStdString(AFont.Name));
     // FIXME: a positive height also counts the typeface's internal leading; it is taken as the

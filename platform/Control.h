@@ -4,6 +4,7 @@
 #include "Object.h"
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -35,7 +36,8 @@ public:
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign AAlign) { FAlign = AAlign; }
 
-    const TFont& Font() const { return FFont; }
+    // The control's own font once one is set; until then its parent's, as the widget shows it.
+    TFont Font() const;
     void SetFont(const TFont& AFont);
 
 protected:
@@ -50,5 +52,5 @@ private:
     TControl* FParent;
     std::unique_ptr<QWidget> FWidget;
     TAlign FAlign{TAlign::alNone};
-    TFont FFont;
+    std::optional<TFont> FFont;
 };

@@ -5,6 +5,5 @@ int main() {
     Application.Initialize();
     Application.CreateForm(MainFrm);
     Application.Run();
-    MainFrm = nullptr;
     return 0;
 }

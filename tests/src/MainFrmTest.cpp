@@ -272,6 +272,30 @@ TEST_F(MainFrmTest, ChangingAListRepaintsNothingAndOnlyTheNextShapeUsesIt) {
     EXPECT_EQ(ColourOf(Last()), clBlack);
 }
 
+TEST_F(MainFrmTest, BeforeEachPaintTheCanvasTakesTheAreasFontAndColourAndKeepsItsPen) {
+    std::vector<TFont> Fonts;
+    std::vector<TColor> Brushes;
+    std::vector<TColor> Pens;
+    Form->PaintBox->OnPaint = [&](TObject& Sender) {
+        TCanvas& Canvas = Form->PaintBox->Canvas;
+        Fonts.push_back(Canvas.Font);
+        Brushes.push_back(Canvas.Brush.Color);
+        Pens.push_back(Canvas.Pen.Color);
+        Form->PaintBoxPaint(Sender);
+        Canvas.Pen.Color = clBlue;
+    };
+    Form->PaintBox->Repaint();
+    Form->PaintBox->Repaint();
+    ASSERT_EQ(Fonts.size(), 2u);
+    for (int Paint = 0; Paint < 2; ++Paint) {
+        EXPECT_EQ(Fonts[Paint], (TFont{"MS Sans Serif", -11, clWindowText}))
+            << "the window's font, inherited";
+        EXPECT_EQ(Brushes[Paint], clBtnFace) << "the area's own colour, not the white the last paint left";
+    }
+    EXPECT_EQ(Pens[0], clBlack);
+    EXPECT_EQ(Pens[1], clBlue) << "the pen as the last paint left it";
+}
+
 TEST_F(MainFrmTest, DestroyingTheWindowHidesItThenFreesTheList) {
     Drag({10, 10}, {60, 60});
     bool HiddenFirst = false;
