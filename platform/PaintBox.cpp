@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -27,22 +28,26 @@ TMouseButton ButtonOf(Qt::MouseButton Button) {
     }
 }
 
+constexpr std::pair<Qt::KeyboardModifier, TShiftStateFlag> KeyFlags[] = {
+    {Qt::ShiftModifier, TShiftStateFlag::ssShift},
+    {Qt::AltModifier, TShiftStateFlag::ssAlt},
+    {Qt::ControlModifier, TShiftStateFlag::ssCtrl},
+};
+
+constexpr std::pair<Qt::MouseButton, TShiftStateFlag> ButtonFlags[] = {
+    {Qt::LeftButton, TShiftStateFlag::ssLeft},
+    {Qt::RightButton, TShiftStateFlag::ssRight},
+    {Qt::MiddleButton, TShiftStateFlag::ssMiddle},
+};
+
 TShiftState ShiftOf(const QMouseEvent& Event) {
     TShiftState Shift;
-    const Qt::KeyboardModifiers Keys = Event.modifiers();
-    const Qt::MouseButtons Buttons = Event.buttons();
-    if (Keys & Qt::ShiftModifier)
-        Shift.Include(TShiftStateFlag::ssShift);
-    if (Keys & Qt::AltModifier)
-        Shift.Include(TShiftStateFlag::ssAlt);
-    if (Keys & Qt::ControlModifier)
-        Shift.Include(TShiftStateFlag::ssCtrl);
-    if (Buttons & Qt::LeftButton)
-        Shift.Include(TShiftStateFlag::ssLeft);
-    if (Buttons & Qt::RightButton)
-        Shift.Include(TShiftStateFlag::ssRight);
-    if (Buttons & Qt::MiddleButton)
-        Shift.Include(TShiftStateFlag::ssMiddle);
+    for (const auto& [Key, Flag] : KeyFlags)
+        if (Event.modifiers() & Key)
+            Shift.Include(Flag);
+    for (const auto& [Button, Flag] : ButtonFlags)
+        if (Event.buttons() & Button)
+            Shift.Include(Flag);
     return Shift;
 }
 

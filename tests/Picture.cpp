@@ -25,32 +25,28 @@ QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal
     return Image;
 }
 
+char PixelChar(QRgb Pixel) {
+    switch (Pixel & 0xFFFFFF) {
+    case 0xFFFFFF:
+        return '.';
+    case 0x000000:
+        return '#';
+    case 0xFF0000:
+        return 'r';
+    case 0x008000:
+        return 'g';
+    case 0x0000FF:
+        return 'b';
+    }
+    return '?';
+}
+
 std::string Picture(const QImage& Image) {
     std::string Text;
     for (int Y = 0; Y < Image.height(); ++Y) {
         Text += '\n';
-        for (int X = 0; X < Image.width(); ++X) {
-            switch (Image.pixel(X, Y) & 0xFFFFFF) {
-            case 0xFFFFFF:
-                Text += '.';
-                break;
-            case 0x000000:
-                Text += '#';
-                break;
-            case 0xFF0000:
-                Text += 'r';
-                break;
-            case 0x008000:
-                Text += 'g';
-                break;
-            case 0x0000FF:
-                Text += 'b';
-                break;
-            default:
-                Text += '?';
-                break;
-            }
-        }
+        for (int X = 0; X < Image.width(); ++X)
+            Text += PixelChar(Image.pixel(X, Y));
     }
     return Text;
 }

@@ -12,6 +12,9 @@
 QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio = 1.0);
 QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw);
 
-// The image as rows of characters, one per device pixel: '.' white, '#' black, 'r' red, 'g' green,
-// 'b' blue, '?' anything else. Compared as text, a failing test shows both pictures.
+// One pixel as a character: '.' white, '#' black, 'r' red, 'g' green, 'b' blue, '?' anything else.
+char PixelChar(QRgb Pixel);
+
+// The image as rows of characters, one per device pixel, as PixelChar writes them. Compared as text, a
+// failing test shows both pictures.
 std::string Picture(const QImage& Image);

@@ -35,6 +35,31 @@ struct FigureCase {
     const char* Expected;
 };
 
+using Drawer = void (*)(TCanvas&, const TRect&);
+
+void DrawRectangle(TCanvas& Canvas, const TRect& Corners) {
+    Canvas.Rectangle(Corners);
+}
+
+void DrawEllipse(TCanvas& Canvas, const TRect& Corners) {
+    Canvas.Ellipse(Corners.Left, Corners.Top, Corners.Right, Corners.Bottom);
+}
+
+// Draws each case's figure, red with a black outline, from all four drag directions on a W x H image,
+// and compares what it shows with the case's picture.
+template <std::size_t N> void ExpectPictures(const FigureCase (&Cases)[N], int W, int H, Drawer Draw) {
+    for (const auto& Case : Cases)
+        for (const TRect& Corners : Directions(Case.Corners)) {
+            const QImage Image = PaintImage(W, H, [&](TCanvas& Canvas) {
+                Prepare(Canvas);
+                Draw(Canvas, Corners);
+            });
+            EXPECT_EQ(Picture(Image), Case.Expected)
+                << Case.Name << " from (" << Corners.Left << ", " << Corners.Top << ") to (" << Corners.Right
+                << ", " << Corners.Bottom << ")";
+        }
+}
+
 TEST(CanvasRectangle, OutlinesTheOutermostPixelsAndFillsTheRestInEveryDragDirection) {
     const FigureCase Cases[] = {
         {"4x3", {1, 1, 5, 4}, "\n......\n.####.\n.#rr#.\n.####.\n......"},
@@ -46,16 +71,7 @@ TEST(CanvasRectangle, OutlinesTheOutermostPixelsAndFillsTheRestInEveryDragDirect
         {"3x3", {3, 2, 6, 5}, "\n......\n......\n...###\n...#r#\n...###"},
         {"past every edge", {-2, -1, 9, 8}, "\nrrrrrr\nrrrrrr\nrrrrrr\nrrrrrr\nrrrrrr"},
     };
-    for (const auto& Case : Cases)
-        for (const TRect& Corners : Directions(Case.Corners)) {
-            const QImage Image = PaintImage(6, 5, [&](TCanvas& Canvas) {
-                Prepare(Canvas);
-                Canvas.Rectangle(Corners);
-            });
-            EXPECT_EQ(Picture(Image), Case.Expected)
-                << Case.Name << " from (" << Corners.Left << ", " << Corners.Top << ") to (" << Corners.Right
-                << ", " << Corners.Bottom << ")";
-        }
+    ExpectPictures(Cases, 6, 5, DrawRectangle);
 }
 
 TEST(CanvasEllipse, SmallBoxesInEveryDragDirection) {
@@ -69,16 +85,7 @@ TEST(CanvasEllipse, SmallBoxesInEveryDragDirection) {
          {0, 1, 8, 4},
          "\n........\n.######.\n#rrrrrr#\n.######.\n........\n........"},
     };
-    for (const auto& Case : Cases)
-        for (const TRect& Corners : Directions(Case.Corners)) {
-            const QImage Image = PaintImage(8, 6, [&](TCanvas& Canvas) {
-                Prepare(Canvas);
-                Canvas.Ellipse(Corners.Left, Corners.Top, Corners.Right, Corners.Bottom);
-            });
-            EXPECT_EQ(Picture(Image), Case.Expected)
-                << Case.Name << " from (" << Corners.Left << ", " << Corners.Top << ") to (" << Corners.Right
-                << ", " << Corners.Bottom << ")";
-        }
+    ExpectPictures(Cases, 8, 6, DrawEllipse);
 }
 
 // Which of the figure's pixels a painted image shows, around a box placed at (Margin, Margin).
@@ -88,15 +95,7 @@ struct Figure {
     char At(int X, int Y) const {
         if (X < 0 || Y < 0 || X >= Image.width() || Y >= Image.height())
             return '.';
-        switch (Image.pixel(X, Y) & 0xFFFFFF) {
-        case 0xFFFFFF:
-            return '.';
-        case 0x000000:
-            return '#';
-        case 0xFF0000:
-            return 'r';
-        }
-        return '?';
+        return PixelChar(Image.pixel(X, Y));
     }
     bool In(int X, int Y) const { return At(X, Y) != '.'; }
 };
@@ -240,27 +239,14 @@ TEST(Canvas, ExtremeCornersDrawTheirVisiblePartExactly) {
         {"a corner from far away", {Min, Min, 3, 2}, "\nrr#...\n###...\n......\n......\n......"},
         {"out of sight", {Min, Min, -1, -1}, "\n......\n......\n......\n......\n......"},
     };
-    for (const auto& Case : Rectangles)
-        for (const TRect& Corners : Directions(Case.Corners)) {
-            const QImage Image = PaintImage(6, 5, [&](TCanvas& Canvas) {
-                Prepare(Canvas);
-                Canvas.Rectangle(Corners);
-            });
-            EXPECT_EQ(Picture(Image), Case.Expected) << Case.Name;
-        }
+    ExpectPictures(Rectangles, 6, 5, DrawRectangle);
 
     const FigureCase Ellipses[] = {
         {"all of the range", {Min, Min, Max, Max}, "\nrrrrrr\nrrrrrr\nrrrrrr\nrrrrrr\nrrrrrr"},
         {"zero height", {Min, 2, Max, 2}, "\n......\n......\n......\n......\n......"},
         {"out of sight", {7, Min, Max, Max}, "\n......\n......\n......\n......\n......"},
     };
-    for (const auto& Case : Ellipses) {
-        const QImage Image = PaintImage(6, 5, [&](TCanvas& Canvas) {
-            Prepare(Canvas);
-            Canvas.Ellipse(Case.Corners.Left, Case.Corners.Top, Case.Corners.Right, Case.Corners.Bottom);
-        });
-        EXPECT_EQ(Picture(Image), Case.Expected) << Case.Name;
-    }
+    ExpectPictures(Ellipses, 6, 5, DrawEllipse);
 
     // Boxes that start inside the image and run to the far end of the range.
     const TRect Reaching[] = {{2, 1, Max, Max}, {2, 1, Max, 4}, {2, 1, 4, Max}, {2, 1, Max, Min}};

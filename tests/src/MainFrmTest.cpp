@@ -139,23 +139,42 @@ TEST_F(MainFrmTest, AShapeStartsWhereverTheLastPressWas) {
     EXPECT_EQ(Last().GetStartPoint(), Last().GetEndPoint()) << "press and release at one point";
 }
 
+// The handlers are told the button and the keys, and draw the same whatever they are.
 TEST_F(MainFrmTest, AnyButtonWithAnyKeysHeldDrawsAShape) {
+    using enum TShiftStateFlag;
     const struct {
         Qt::MouseButton Button;
         Qt::KeyboardModifiers Keys;
-    } Cases[] = {{Qt::RightButton, {}},
-                 {Qt::MiddleButton, {}},
-                 {Qt::LeftButton, Qt::ShiftModifier},
-                 {Qt::LeftButton, Qt::ControlModifier},
-                 {Qt::LeftButton, Qt::AltModifier},
-                 {Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier}};
-    int Expected = 0;
+        TMouseButton Reported;
+        TShiftState OnPress;
+    } Cases[] = {
+        {Qt::RightButton, {}, TMouseButton::mbRight, {ssRight}},
+        {Qt::MiddleButton, {}, TMouseButton::mbMiddle, {ssMiddle}},
+        {Qt::LeftButton, Qt::ShiftModifier, TMouseButton::mbLeft, {ssLeft, ssShift}},
+        {Qt::LeftButton, Qt::ControlModifier, TMouseButton::mbLeft, {ssLeft, ssCtrl}},
+        {Qt::LeftButton, Qt::AltModifier, TMouseButton::mbLeft, {ssLeft, ssAlt}},
+        {Qt::RightButton,
+         Qt::ShiftModifier | Qt::ControlModifier,
+         TMouseButton::mbRight,
+         {ssRight, ssShift, ssCtrl}},
+    };
+    TMouseButton PressedButton{};
+    TShiftState PressedShift;
+    Form->PaintBox->OnMouseDown = [&](TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        PressedButton = Button;
+        PressedShift = Shift;
+        Form->PaintBoxMouseDown(Sender, Button, Shift, X, Y);
+    };
+    int Made = 0;
     for (const auto& Case : Cases) {
-        Press({15 + Expected, 25}, Case.Button, Case.Keys);
-        Release({150, 125 + Expected}, Case.Button, Case.Keys);
-        ASSERT_EQ(Count(), ++Expected) << "button " << Case.Button << ", keys " << Case.Keys;
-        EXPECT_EQ(Last().GetStartPoint(), (TPoint{15 + Expected - 1, 25}));
-        EXPECT_EQ(Last().GetEndPoint(), (TPoint{150, 125 + Expected - 1}));
+        Press({15 + Made, 25}, Case.Button, Case.Keys);
+        EXPECT_EQ(PressedButton, Case.Reported) << "button " << Case.Button;
+        EXPECT_EQ(PressedShift, Case.OnPress) << "button " << Case.Button << ", keys " << Case.Keys;
+        Release({150, 125 + Made}, Case.Button, Case.Keys);
+        ASSERT_EQ(Count(), Made + 1) << "button " << Case.Button << ", keys " << Case.Keys;
+        EXPECT_EQ(Last().GetStartPoint(), (TPoint{15 + Made, 25}));
+        EXPECT_EQ(Last().GetEndPoint(), (TPoint{150, 125 + Made}));
+        ++Made;
     }
 }
 
