@@ -28,6 +28,14 @@ void TComboBox::SetItems(const std::vector<std::string>& AItems) {
     ComboBox.setCurrentIndex(-1);
 }
 
+std::vector<std::string> TComboBox::Items() const {
+    const QComboBox& ComboBox = ComboBoxOf(*this);
+    std::vector<std::string> Items;
+    for (int Index = 0; Index < ComboBox.count(); ++Index)
+        Items.push_back(ComboBox.itemText(Index).toStdString());
+    return Items;
+}
+
 int TComboBox::ItemIndex() const {
     return ComboBoxOf(*this).currentIndex();
 }

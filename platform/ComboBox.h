@@ -11,10 +11,19 @@ public:
     TComboBox(ComponentKey, TControl& AParent);
 
     void SetItems(const std::vector<std::string>& AItems);
+    std::vector<std::string> Items() const;
+
+    // The height of an item as drawn by its owner; a drop-down list draws its own items in its font,
+    // so this is kept as designed and changes nothing on screen.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int AItemHeight) { FItemHeight = AItemHeight; }
 
     // The selected item's index, or -1 when none is selected.
     int ItemIndex() const;
     // Selects the item at AIndex, or none for -1. Throws std::out_of_range for any other index outside
     // the items.
     void SetItemIndex(int AIndex);
+
+private:
+    int FItemHeight{};
 };

@@ -4,6 +4,7 @@
 #include "WidgetOf.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPalette>
 
 #include <algorithm>
@@ -50,13 +51,22 @@ TFont TControl::Font() const {
 
 void TControl::SetFont(const TFont& AFont) {
     QFont Font(QString::fromStdString(AFont.Name));
-    // FIXME: a positive height also counts the typeface's internal leading; it is taken as the
-    // character height here, which draws such fonts slightly too large.
-    Font.setPixelSize(std::max(1, std::abs(AFont.Height)));
-    FWidget->setFont(Font);
+    if (AFont.Height < 0) {
+        Font.setPixelSize(-AFont.Height);
+    } else if (AFont.Height > 0) {
+        // A positive height is the whole line, ascent and descent, of which the characters take a part.
+        Font.setPixelSize(AFont.Height);
+        const qreal Line = QFontMetricsF(Font).height();
+        Font.setPixelSize(std::max(1, qRound(AFont.Height * AFont.Height / Line)));
+    }
+    Font.setBold(AFont.Style.Contains(TFontStyle::fsBold));
+    Font.setItalic(AFont.Style.Contains(TFontStyle::fsItalic));
+    Font.setUnderline(AFont.Style.Contains(TFontStyle::fsUnderline));
+    Font.setStrikeOut(AFont.Style.Contains(TFontStyle::fsStrikeOut));
     QPalette Palette = FWidget->palette();
     Palette.setColor(QPalette::WindowText, ToQColor(AFont.Color));
     Palette.setColor(QPalette::Text, ToQColor(AFont.Color));
+    FWidget->setFont(Font);
     FWidget->setPalette(Palette);
     FFont = AFont;
 }

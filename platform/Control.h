@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -24,9 +25,13 @@ class TControl : public TObject {
 public:
     ~TControl() override;
 
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& AName) { FName = AName; }
+
     // Null for a form.
     TControl* Parent() const { return FParent; }
 
+    // In the parent's client pixels.
     int Left() const;
     int Top() const;
     int Width() const;
@@ -40,6 +45,10 @@ public:
     TFont Font() const;
     void SetFont(const TFont& AFont);
 
+    // Where the Tab key reaches the control among its siblings; none for a control that Tab passes by.
+    std::optional<int> TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int ATabOrder) { FTabOrder = ATabOrder; }
+
 protected:
     TControl(TControl* AParent, std::unique_ptr<QWidget> AWidget);
 
@@ -49,8 +58,10 @@ protected:
 private:
     friend QWidget& WidgetOf(const TControl& Control);
 
+    std::string FName;
     TControl* FParent;
     std::unique_ptr<QWidget> FWidget;
     TAlign FAlign{TAlign::alNone};
     std::optional<TFont> FFont;
+    std::optional<int> FTabOrder;
 };

@@ -7,7 +7,14 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
+
+// The frame that a designed outer size includes.
+constexpr int DesignedFrameSide = 8;
+constexpr int DesignedFrameTop = 30;
 
 class FormWindow final : public QWidget {
 public:
@@ -42,13 +49,14 @@ void TFormDeleter::operator()(TForm* Form) const noexcept {
 }
 
 void TForm::DoCreate() {
-    AlignControls();
+    FCreated = true;
     if (OnCreate)
         Application.Dispatch([&] { OnCreate(*this); });
 }
 
 void TForm::DoDestroy() {
-    if (OnDestroy)
+    // A form whose definition failed was never created, so it has nothing of its own to free.
+    if (FCreated && OnDestroy)
         Application.Dispatch([&] { OnDestroy(*this); });
 }
 
@@ -63,6 +71,20 @@ void TForm::SetCaption(const std::string& ACaption) {
 void TForm::SetColor(TColor AColor) {
     FillBackground(WidgetOf(*this), AColor);
     FColor = AColor;
+}
+
+TForm::TOuterBounds TForm::OuterBounds() const {
+    const QWidget& Window = WidgetOf(*this);
+    return {Window.x(), Window.y(), Window.width() + 2 * DesignedFrameSide,
+            Window.height() + DesignedFrameTop + DesignedFrameSide};
+}
+
+void TForm::SetOuterBounds(const TOuterBounds& ABounds) {
+    QWidget& Window = WidgetOf(*this);
+    // For a window, Qt's move places the frame and resize sizes the client area.
+    Window.move(ABounds.Left, ABounds.Top);
+    Window.resize(std::max(0, ABounds.Width - 2 * DesignedFrameSide),
+                  std::max(0, ABounds.Height - DesignedFrameTop - DesignedFrameSide));
 }
 
 bool TForm::Visible() const {
@@ -80,7 +102,7 @@ void TForm::Hide() {
 void TForm::AlignControls() {
     const auto AlignChildrenOf = [&](const TControl& Parent) {
         int Top = 0;
-        int Bottom = Parent.Height();
+        const int Bottom = Parent.Height();
         const int Width = Parent.Width();
         for (const auto& Control : FControls)
             if (Control->Parent() == &Parent && Control->Align() == TAlign::alTop) {
@@ -94,4 +116,27 @@ void TForm::AlignControls() {
     AlignChildrenOf(*this);
     for (const auto& Control : FControls)
         AlignChildrenOf(*Control);
+}
+
+void TForm::ArrangeTabOrder() {
+    std::vector<QWidget*> Chain;
+    const auto Visit = [&](const auto& Self, const TControl& Parent) -> void {
+        std::vector<const TControl*> Children;
+        for (const auto& Control : FControls)
+            if (Control->Parent() == &Parent)
+                Children.push_back(Control.get());
+        // Controls without a tab order keep their creation order, after the ordered ones.
+        std::stable_sort(Children.begin(), Children.end(), [](const TControl* A, const TControl* B) {
+            return A->TabOrder().value_or(INT_MAX) < B->TabOrder().value_or(INT_MAX);
+        });
+        for (const TControl* Child : Children) {
+            QWidget& Widget = WidgetOf(*Child);
+            if (Widget.focusPolicy() & Qt::TabFocus)
+                Chain.push_back(&Widget);
+            Self(Self, *Child);
+        }
+    };
+    Visit(Visit, *this);
+    for (std::size_t Index = 1; Index < Chain.size(); ++Index)
+        QWidget::setTabOrder(Chain[Index - 1], Chain[Index]);
 }

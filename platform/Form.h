@@ -3,6 +3,8 @@
 #include "Color.h"
 #include "Control.h"
 #include "Events.h"
+#include "FormReader.h"
+#include "Published.h"
 
 #include <concepts>
 #include <memory>
@@ -18,11 +20,27 @@ struct TFormDeleter {
 
 template <typename T> using TFormPtr = std::unique_ptr<T, TFormDeleter>;
 
-// A top-level window that owns the controls created on it. It starts hidden; OnCreate runs once the
-// form is fully constructed, and OnDestroy once it is hidden for good, before any of it is torn down.
+// A top-level window built from its window definition, owning the controls created on it. It starts
+// hidden; OnCreate runs once the form is complete, and OnDestroy once it is hidden for good, before any
+// of it is torn down.
 class TForm : public TControl {
 public:
     ~TForm() override;
+
+    // Creates a T from the definition that T's class names, then runs its OnCreate. Throws
+    // TDefinitionError, naming the place, for a definition that does not fit T.
+    template <std::derived_from<TForm> T> static TFormPtr<T> Create() {
+        return Create<T>(ReadResource(T::Class.Definition), T::Class.Definition);
+    }
+
+    // The same from a definition's text; Source names it in messages.
+    template <std::derived_from<TForm> T>
+    static TFormPtr<T> Create(const std::string& Definition, std::string_view Source) {
+        TFormPtr<T> Form(new T());
+        ReadDefinition(*Form, T::Class.Name, Definition, Source, Bind(*Form, T::Class.Published));
+        Form->DoCreate();
+        return Form;
+    }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -33,12 +51,24 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor AColor);
 
+    // The window's place and size as designed: Left and Top on the screen, Width and Height with the
+    // frame and title bar, which the designer reckoned at 8 pixels a side and 30 on top.
+    struct TOuterBounds {
+        int Left;
+        int Top;
+        int Width;
+        int Height;
+    };
+    TOuterBounds OuterBounds() const;
+    void SetOuterBounds(const TOuterBounds& ABounds);
+
+    // The height of a line of the designer's text; kept as designed, since nothing is rescaled for it.
+    int TextHeight() const { return FTextHeight; }
+    void SetTextHeight(int ATextHeight) { FTextHeight = ATextHeight; }
+
     bool Visible() const;
     void Show();
     void Hide();
-
-    // Lays out the aligned controls again, parents before their children.
-    void AlignControls();
 
     // Creates a T on AParent (this form or one of its controls), owned by this form.
     template <std::derived_from<TControl> T> T& CreateControl(TControl& AParent) {
@@ -48,12 +78,12 @@ public:
         return Created;
     }
 
-    // Constructs a T, then runs its OnCreate.
-    template <std::derived_from<TForm> T> static TFormPtr<T> Create() {
-        TFormPtr<T> Form(new T());
-        Form->DoCreate();
-        return Form;
-    }
+    // Lays out the aligned controls again, parents before their children.
+    void AlignControls();
+
+    // Chains the controls that take the keyboard focus in the order Tab visits them: each parent's
+    // children by their TabOrder, a container's controls where the container stands.
+    void ArrangeTabOrder();
 
 protected:
     TForm();
@@ -65,6 +95,8 @@ private:
     void DoDestroy();
 
     TColor FColor{clBtnFace};
+    int FTextHeight{};
+    bool FCreated{};
     // In creation order, so that every control comes after its parent.
     std::vector<std::unique_ptr<TControl>> FControls;
 };

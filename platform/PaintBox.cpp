@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CanvasPainter.h"
+#include "Form.h"
 #include "WidgetOf.h"
 
 #include <QMouseEvent>
@@ -98,6 +99,19 @@ private:
 TPaintBox::TPaintBox(ComponentKey, TControl& AParent)
     : TControl(&AParent, std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent))) {}
 
+TColor TPaintBox::Color() const {
+    if (FParentColor)
+        if (const auto* Form = dynamic_cast<const TForm*>(Parent()))
+            return Form->Color();
+    return FColor;
+}
+
+// Choosing a colour of its own ends following the form's.
+void TPaintBox::SetColor(TColor AColor) {
+    FColor = AColor;
+    FParentColor = false;
+}
+
 void TPaintBox::Repaint() {
     WidgetOf(*this).repaint();
 }
@@ -105,7 +119,7 @@ void TPaintBox::Repaint() {
 void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect) {
     const CanvasPainter Lend(Canvas, Painter, ClipRect);
     Canvas.Font = Font();
-    Canvas.Brush.Color = FColor;
+    Canvas.Brush.Color = Color();
     if (OnPaint)
         Application.Dispatch([&] { OnPaint(*this); });
 }

@@ -21,8 +21,11 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnPaint;
 
-    TColor Color() const { return FColor; }
-    void SetColor(TColor AColor) { FColor = AColor; }
+    // The area's own colour, or while ParentColor holds, its form's.
+    TColor Color() const;
+    void SetColor(TColor AColor);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool AParentColor) { FParentColor = AParentColor; }
 
     // Paints the whole area at once: OnPaint has run when this returns (if the area is on screen).
     void Repaint();
@@ -36,4 +39,5 @@ private:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     TColor FColor{clBtnFace};
+    bool FParentColor{true};
 };

@@ -1,16 +1,46 @@
 #include "Panel.h"
 
+#include "WidgetOf.h"
+
 #include <QFrame>
+#include <QPainter>
 
 namespace {
 
-std::unique_ptr<QWidget> PanelWidget(QWidget* Parent) {
-    auto Frame = std::make_unique<QFrame>(Parent);
-    Frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Frame->setLineWidth(1);
-    return Frame;
+class PanelWidget final : public QFrame {
+public:
+    explicit PanelWidget(QWidget* Parent) : QFrame(Parent) {
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setLineWidth(1);
+    }
+
+    QString Caption;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QFrame::paintEvent(Event);
+        if (Caption.isEmpty())
+            return;
+        QPainter Painter(this);
+        Painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
+    }
+};
+
+PanelWidget& PanelOf(const TPanel& Panel) {
+    return static_cast<PanelWidget&>(WidgetOf(Panel));
 }
 
 } // namespace
 
-TPanel::TPanel(ComponentKey, TControl& AParent) : TControl(&AParent, PanelWidget(ParentWidget(&AParent))) {}
+TPanel::TPanel(ComponentKey, TControl& AParent)
+    : TControl(&AParent, std::make_unique<PanelWidget>(ParentWidget(&AParent))) {}
+
+std::string TPanel::Caption() const {
+    return PanelOf(*this).Caption.toStdString();
+}
+
+void TPanel::SetCaption(const std::string& ACaption) {
+    PanelWidget& Panel = PanelOf(*this);
+    Panel.Caption = QString::fromStdString(ACaption);
+    Panel.update();
+}

@@ -2,8 +2,13 @@
 
 #include "Control.h"
 
-// A raised strip that other controls stand on.
+#include <string>
+
+// A raised strip that other controls stand on, with an optional caption in its middle.
 class TPanel final : public TControl {
 public:
     TPanel(ComponentKey, TControl& AParent);
+
+    std::string Caption() const;
+    void SetCaption(const std::string& ACaption);
 };

@@ -22,49 +22,23 @@ template <typename T, std::size_t N> const T& Pick(const T (&Table)[N], int Inde
 
 } // namespace
 
-TMainFrm::TMainFrm() {
-    SetCaption("Pellandor - Shapes");
-    SetBounds(460, 264, 532, 326);
-    SetColor(clBtnFace);
-    SetFont(TFont{"MS Sans Serif", -11, clWindowText});
-
-    PaintBox = &CreateControl<TPaintBox>(*this);
-    PaintBox->SetBounds(0, 33, 532, 293);
-    PaintBox->SetAlign(TAlign::alClient);
-    PaintBox->SetColor(clBtnFace);
-
-    Panel1 = &CreateControl<TPanel>(*this);
-    Panel1->SetBounds(0, 0, 532, 33);
-    Panel1->SetAlign(TAlign::alTop);
-
-    Label1 = &CreateControl<TLabel>(*Panel1);
-    Label1->SetBounds(32, 10, 71, 13);
-    Label1->SetCaption("Select a shape");
-
-    Label2 = &CreateControl<TLabel>(*Panel1);
-    Label2->SetBounds(280, 10, 30, 13);
-    Label2->SetCaption("Colour");
-
-    ComboBox1 = &CreateControl<TComboBox>(*Panel1);
-    ComboBox1->SetBounds(120, 6, 145, 21);
-    ComboBox1->SetItems({"Ellipse", "Rectangle"});
-    ComboBox1->SetItemIndex(0);
-
-    ComboBox2 = &CreateControl<TComboBox>(*Panel1);
-    ComboBox2->SetBounds(336, 6, 145, 21);
-    ComboBox2->SetItems({"Red", "Green", "Blue", "Black"});
-    ComboBox2->SetItemIndex(0);
-
-    OnCreate = [this](TObject& Sender) { FormCreate(Sender); };
-    OnDestroy = [this](TObject& Sender) { FormDestroy(Sender); };
-    PaintBox->OnMouseDown = [this](TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        PaintBoxMouseDown(Sender, Button, Shift, X, Y);
-    };
-    PaintBox->OnMouseUp = [this](TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        PaintBoxMouseUp(Sender, Button, Shift, X, Y);
-    };
-    PaintBox->OnPaint = [this](TObject& Sender) { PaintBoxPaint(Sender); };
-}
+const TFormClass<TMainFrm> TMainFrm::Class{
+    "TMainFrm",
+    ":/frmMainFrm.json",
+    {
+        PUBLISHED(TMainFrm, PaintBox),
+        PUBLISHED(TMainFrm, Panel1),
+        PUBLISHED(TMainFrm, Label1),
+        PUBLISHED(TMainFrm, ComboBox1),
+        PUBLISHED(TMainFrm, Label2),
+        PUBLISHED(TMainFrm, ComboBox2),
+        PUBLISHED(TMainFrm, FormCreate),
+        PUBLISHED(TMainFrm, FormDestroy),
+        PUBLISHED(TMainFrm, PaintBoxMouseDown),
+        PUBLISHED(TMainFrm, PaintBoxMouseUp),
+        PUBLISHED(TMainFrm, PaintBoxPaint),
+    },
+};
 
 void TMainFrm::FormCreate(TObject&) {
     FShapes = std::make_unique<TObjectList<TShape>>();

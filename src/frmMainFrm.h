@@ -7,6 +7,7 @@
 #include "PaintBox.h"
 #include "Panel.h"
 #include "Point.h"
+#include "Published.h"
 #include "uShape.h"
 
 #include <memory>
@@ -15,7 +16,10 @@
 // in the two lists, keeps them all, and paints them oldest first.
 class TMainFrm final : public TForm {
 public:
-    // The window's controls; the form owns them.
+    // The window's definition, and the members it fills and calls by name.
+    static const TFormClass<TMainFrm> Class;
+
+    // The window's controls, as its definition creates them; the form owns them.
     TPaintBox* PaintBox{};
     TPanel* Panel1{};
     TLabel* Label1{};
@@ -34,7 +38,7 @@ public:
 
 private:
     friend class TForm;
-    TMainFrm();
+    TMainFrm() = default;
 
     TPoint FStartPoint{};
     TPoint FEndPoint{};
