@@ -307,7 +307,7 @@ TEST_F(MainFrmTest, BeforeEachPaintTheCanvasTakesTheAreasFontAndColourAndKeepsIt
     Form->PaintBox->Repaint();
     ASSERT_EQ(Fonts.size(), 2u);
     for (int Paint = 0; Paint < 2; ++Paint) {
-        EXPECT_EQ(Fonts[Paint], (TFont{"MS Sans Serif", -11, clWindowText}))
+        EXPECT_EQ(Fonts[Paint], (TFont{"MS Sans Serif", -11, clWindowText, {}}))
             << "the window's font, inherited";
         EXPECT_EQ(Brushes[Paint], clBtnFace) << "the area's own colour, not the white the last paint left";
     }
