@@ -1,10 +1,37 @@
 #include "Application.h"
 
+#include "WidgetOf.h"
+
 #include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 TApplication Application;
+
+namespace {
+
+constexpr const char* ErrorTitle = "Error";
+constexpr const char* ApplicationIcon = ":/Application.xpm";
+
+// Ends the message loop when the main window is closed, whatever other windows are open.
+class CloseWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Close)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+} // namespace
 
 // The window system's application object, with the fixed arguments it is given instead of a command line.
 struct TApplication::QtApplication {
@@ -19,13 +46,18 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
-    if (!FQt)
-        FQt = std::make_unique<QtApplication>();
+    if (FQt)
+        return;
+    FQt = std::make_unique<QtApplication>();
+    // The program's own icon, built in beside its window definitions, for every window it opens.
+    QApplication::setWindowIcon(QIcon(ApplicationIcon));
 }
 
 void TApplication::Run() {
     if (!FMainForm)
         return;
+    CloseWatcher Watcher;
+    WidgetOf(*FMainForm).installEventFilter(&Watcher);
     FMainForm->Show();
     QApplication::exec();
     FClearMainFormReference();
@@ -47,4 +79,23 @@ void TApplication::HandleException(const std::exception& E) noexcept {
 
 void TApplication::ShowException(const std::exception& E) {
     std::fprintf(stderr, "pellandor: %s\n", E.what());
+    // The box waits until the handler has returned to the loop: a modal box inside a paint would paint
+    // in the middle of it. While one box shows, further errors go to standard error only, so that a
+    // paint that always fails cannot pile boxes up.
+    if (FQt == nullptr || FShowingException)
+        return;
+    FShowingException = true;
+    QPointer<QWidget> Owner = FMainForm ? &WidgetOf(*FMainForm) : nullptr;
+    const QString Text = QString::fromUtf8(E.what());
+    QTimer::singleShot(0, qApp, [this, Owner, Text] {
+        QMessageBox::critical(Owner.data(), ErrorTitle, Text);
+        FShowingException = false;
+    });
+}
+
+void TApplication::FailStartUp(const std::exception& E) {
+    std::fprintf(stderr, "pellandor: %s\n", E.what());
+    if (qApp != nullptr)
+        QMessageBox::critical(nullptr, ErrorTitle, QString::fromUtf8(E.what()));
+    std::exit(EXIT_FAILURE);
 }

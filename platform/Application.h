@@ -24,20 +24,26 @@ public:
     void Initialize();
 
     // Creates the main window from T, hidden, and points Reference at it; the application owns it.
+    // A window that cannot be created ends the program: the error is shown and the exit status is 1.
     template <std::derived_from<TForm> T> void CreateForm(T*& Reference) {
-        if (FMainForm)
-            throw std::logic_error("the application has its main window already");
-        TFormPtr<T> Form = TForm::Create<T>();
-        Reference = Form.get();
-        FClearMainFormReference = [&Reference] { Reference = nullptr; };
-        FMainForm = std::move(Form);
+        try {
+            if (FMainForm)
+                throw std::logic_error("the application has its main window already");
+            TFormPtr<T> Form = TForm::Create<T>();
+            Reference = Form.get();
+            FClearMainFormReference = [&Reference] { Reference = nullptr; };
+            FMainForm = std::move(Form);
+        } catch (const std::exception& E) {
+            FailStartUp(E);
+        }
     }
 
     // Shows the main window and runs the message loop until it closes; then clears the reference to the
     // window, frees it and shuts the window system down.
     void Run();
 
-    // Replaces the standard report of an error that escaped a handler.
+    // Replaces the standard report of an error that escaped a handler: its text on standard error and in
+    // a message box, shown once the handler has returned.
     TExceptionEvent OnException;
 
     // Runs one event handler; an error escaping it is reported, never passed to the event's source.
@@ -54,12 +60,14 @@ public:
     void HandleException(const std::exception& E) noexcept;
 
 private:
-    static void ShowException(const std::exception& E);
+    void ShowException(const std::exception& E);
+    [[noreturn]] static void FailStartUp(const std::exception& E);
 
     struct QtApplication;
     std::unique_ptr<QtApplication> FQt;
     TFormPtr<TForm> FMainForm;
     std::function<void()> FClearMainFormReference;
+    bool FShowingException{};
 };
 
 extern TApplication Application;
