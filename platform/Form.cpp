@@ -139,4 +139,7 @@ void TForm::ArrangeTabOrder() {
     Visit(Visit, *this);
     for (std::size_t Index = 1; Index < Chain.size(); ++Index)
         QWidget::setTabOrder(Chain[Index - 1], Chain[Index]);
+    // Qt's chain is a ring, which says nothing of where to start: the first control starts with the focus.
+    if (!Chain.empty())
+        Chain.front()->setFocus();
 }

@@ -82,7 +82,8 @@ public:
     void AlignControls();
 
     // Chains the controls that take the keyboard focus in the order Tab visits them: each parent's
-    // children by their TabOrder, a container's controls where the container stands.
+    // children by their TabOrder, a container's controls where the container stands. The first of them
+    // has the focus when the window opens.
     void ArrangeTabOrder();
 
 protected:

@@ -1,78 +1,10 @@
-// Qt Test's mouse events must pass through the window system, or they skip its mouse grab and its
-// double-click detection.
-#define QTEST_QPA_MOUSE_HANDLING
-#include <QTest>
+#include "MainFrmFixture.h"
 
 #include "CanvasPainter.h"
-#include "Picture.h"
-#include "WidgetOf.h"
-#include "frmMainFrm.h"
-#include "uEllipse.h"
-#include "uRectangle.h"
 
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 namespace {
-
-class MainFrmTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Form = TForm::Create<TMainFrm>();
-        Form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
-        Form->PaintBox->OnPaint = [this](TObject& Sender) {
-            ++Paints;
-            Form->PaintBoxPaint(Sender);
-        };
-    }
-
-    QWidget& Window() const { return WidgetOf(*Form); }
-    QWidget& Area() const { return WidgetOf(*Form->PaintBox); }
-
-    void Press(QPoint At, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) {
-        QTest::mousePress(&Area(), Button, Keys, At);
-    }
-    void Release(QPoint At, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) {
-        QTest::mouseRelease(&Area(), Button, Keys, At);
-    }
-    void Drag(QPoint From, QPoint To) {
-        Press(From);
-        Release(To);
-    }
-
-    int Count() const { return Form->Shapes()->Count(); }
-    const TShape& Last() const { return Form->Shapes()->Items(Count() - 1); }
-
-    // What the drawing area shows now.
-    QImage Screen() const { return Area().grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    TFormPtr<TMainFrm> Form;
-    int Paints = 0;
-};
-
-// The colour a shape paints with: what its Draw leaves in the brush.
-TColor ColourOf(const TShape& Shape) {
-    TColor Colour{};
-    PaintImage(1, 1, [&](TCanvas& Canvas) {
-        Shape.Draw(Canvas);
-        Colour = Canvas.Brush.Color;
-    });
-    return Colour;
-}
-
-bool IsEllipse(const TShape& Shape) {
-    return dynamic_cast<const TEllipse*>(&Shape) != nullptr;
-}
-
-bool IsRectangle(const TShape& Shape) {
-    return dynamic_cast<const TRectangle*>(&Shape) != nullptr;
-}
-
-QRgb At(const QImage& Image, int X, int Y) {
-    return Image.pixel(X, Y) & 0xFFFFFF;
-}
 
 TEST_F(MainFrmTest, StartsWithEllipseAndRedSelectedAndAnAllWhiteDrawing) {
     EXPECT_EQ(Form->ComboBox1->ItemIndex(), 0);
