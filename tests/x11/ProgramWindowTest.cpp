@@ -1,0 +1,200 @@
+// The built program on a real X server, driven with real input and looked at through the server.
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr std::uint32_t White = 0xFFFFFF;
+constexpr std::uint32_t Black = 0x000000;
+constexpr std::uint32_t Red = 0xFF0000;
+constexpr std::uint32_t Green = 0x008000;
+constexpr std::uint32_t Blue = 0x0000FF;
+constexpr int BarHeight = 33;
+
+std::string Hex(std::uint32_t Pixel) {
+    std::ostringstream Text;
+    Text << "0x" << std::hex << Pixel;
+    return Text.str();
+}
+
+class ProgramWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Server = std::make_unique<XServer>();
+        Screen = std::make_unique<XDisplay>(Server->Name());
+    }
+    static void TearDownTestSuite() {
+        Screen.reset();
+        Server.reset();
+    }
+
+    // Starts the program and waits for its window to show a white drawing area, as a user would.
+    void SetUp() override {
+        Run = std::make_unique<Program>(PELLANDOR_EXECUTABLE, Server->Name());
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find("Pellandor - Shapes")) != 0; }))
+            << "no window titled \"Pellandor - Shapes\" appeared";
+        ASSERT_TRUE(WaitUntil([&] { return AllWhite(Area()); })) << "the drawing area never turned white";
+        Screen->Focus(Window);
+    }
+
+    void TearDown() override { Run.reset(); }
+
+    // The drawing area as the X server shows it: the window below the bar.
+    Picture Area() const {
+        const Picture Whole = Screen->Capture(Window);
+        return Whole.Part(0, BarHeight, Whole.Width, Whole.Height - BarHeight);
+    }
+
+    static bool AllWhite(const Picture& Image) {
+        return std::all_of(Image.Pixels.begin(), Image.Pixels.end(),
+                           [](std::uint32_t P) { return P == White; });
+    }
+
+    // A drag between two points of the drawing area; waits until the area shows Pixel at (X, Y).
+    void DragAndSee(int X1, int Y1, int X2, int Y2, int X, int Y, std::uint32_t Pixel, unsigned Button = 1) {
+        Screen->Drag(Window, X1, Y1 + BarHeight, X2, Y2 + BarHeight, Button);
+        EXPECT_TRUE(WaitUntil([&] { return Area().At(X, Y) == Pixel; }))
+            << "after a drag from " << X1 << "," << Y1 << " to " << X2 << "," << Y2 << ", " << X << "," << Y
+            << " shows " << Hex(Area().At(X, Y)) << ", not " << Hex(Pixel);
+    }
+
+    inline static std::unique_ptr<XServer> Server;
+    inline static std::unique_ptr<XDisplay> Screen;
+    std::unique_ptr<Program> Run;
+    XWindowId Window{};
+};
+
+TEST_F(ProgramWindowTest, OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIcon) {
+    const XDisplay::Box Box = Screen->Geometry(Window);
+    EXPECT_EQ(Box.Width, 532);
+    EXPECT_EQ(Box.Height, 326);
+    EXPECT_EQ(Box.X, 460) << "with no window manager, the window itself stands where its frame would";
+    EXPECT_EQ(Box.Y, 264);
+    EXPECT_EQ(Screen->Title(Window), "Pellandor - Shapes");
+    EXPECT_EQ(Screen->IconSize(Window), (std::pair<long, long>{32, 32}));
+}
+
+TEST_F(ProgramWindowTest, TheBarIsThirtyThreePixelsHighAndTheDrawingAreaStartsWhite) {
+    const Picture Whole = Screen->Capture(Window);
+    // The bar's raised edge is lit along its top; below that it is the desktop's button face.
+    for (int Y = 1; Y < BarHeight; ++Y)
+        for (const int X : {10, 300, 520})
+            EXPECT_NE(Whole.At(X, Y), White) << "the bar at " << X << "," << Y;
+    const Picture Drawing = Area();
+    EXPECT_EQ(Drawing.Width, 532);
+    EXPECT_EQ(Drawing.Height, 293);
+    EXPECT_TRUE(AllWhite(Drawing));
+}
+
+TEST_F(ProgramWindowTest, AFirstDragDrawsARedEllipseInItsBox) {
+    DragAndSee(100, 60, 201, 141, 150, 100, Red);
+    const Picture Drawing = Area();
+    EXPECT_EQ(Drawing.At(100, 100), Black) << "the outline reaches the box's left side";
+    EXPECT_EQ(Drawing.At(200, 100), Black) << "and its right side";
+    EXPECT_EQ(Drawing.At(150, 60), Black) << "and its top";
+    EXPECT_EQ(Drawing.At(150, 140), Black) << "and its bottom";
+    EXPECT_EQ(Drawing.At(101, 61), White) << "an ellipse leaves the box's corners";
+    EXPECT_EQ(Drawing.At(99, 100), White) << "and nothing outside its box";
+    EXPECT_EQ(Drawing.At(201, 100), White);
+}
+
+// Each kind and colour, chosen with the keyboard as a user would: the kind list starts with the focus,
+// Tab moves between the two lists, Home and the arrow keys pick items.
+TEST_F(ProgramWindowTest, TheKeyboardChoosesEveryKindAndColour) {
+    const struct {
+        int Kind;
+        int Colour;
+        std::uint32_t Fill;
+        bool Rectangle;
+    } Cases[] = {{1, 0, Red, true}, {0, 1, Green, false}, {1, 2, Blue, true}, {0, 3, Black, false}};
+    int Left = 10;
+    for (const auto& Case : Cases) {
+        const auto Choose = [&](int Index) {
+            Screen->Tap("Home");
+            for (int Down = 0; Down < Index; ++Down)
+                Screen->Tap("Down");
+            Screen->Tap("Tab");
+        };
+        Choose(Case.Kind);
+        Choose(Case.Colour);
+        DragAndSee(Left, 20, Left + 60, 80, Left + 30, 50, Case.Fill);
+        EXPECT_EQ(Area().At(Left, 20), Case.Rectangle ? Black : White)
+            << "the box's corner, kind " << Case.Kind;
+        Left += 80;
+    }
+}
+
+TEST_F(ProgramWindowTest, AReversedDragDrawsTheSamePixels) {
+    DragAndSee(20, 30, 100, 100, 60, 65, Red);
+    DragAndSee(300, 100, 220, 30, 260, 65, Red);
+    EXPECT_TRUE(Area().Part(20, 30, 80, 70) == Area().Part(220, 30, 80, 70));
+}
+
+TEST_F(ProgramWindowTest, AnyButtonWithShiftHeldDraws) {
+    DragAndSee(20, 20, 80, 80, 50, 50, Red, 3);    // right
+    DragAndSee(120, 20, 180, 80, 150, 50, Red, 2); // middle
+    Screen->Key("Shift_L", true);
+    DragAndSee(220, 20, 280, 80, 250, 50, Red, 1);
+    Screen->Key("Shift_L", false);
+}
+
+TEST_F(ProgramWindowTest, AReleaseOutsideTheWindowStillAddsTheShape) {
+    Screen->Tap("Down"); // a rectangle, which fills to the corner it is cut at
+    const XDisplay::Box Box = Screen->Geometry(Window);
+    Screen->MoveTo(Box.X + 400, Box.Y + BarHeight + 200);
+    Screen->Button(1, true);
+    Screen->MoveTo(Box.X + 700, Box.Y + 500);
+    Screen->MoveTo(1270, 1010);
+    Screen->Button(1, false);
+    EXPECT_TRUE(WaitUntil([&] { return Area().At(531, 292) == Red; }))
+        << "the rectangle runs out of the area";
+    EXPECT_EQ(Area().At(400, 292), Black) << "its left side, cut off at the bottom";
+}
+
+TEST_F(ProgramWindowTest, ANewerShapeCoversAnOlderOne) {
+    DragAndSee(50, 50, 200, 150, 120, 100, Red);
+    Screen->Tap("Down");
+    Screen->Tap("Tab");
+    Screen->Tap("Down");
+    Screen->Tap("Down");
+    DragAndSee(100, 80, 260, 200, 120, 100, Blue);
+    EXPECT_EQ(Area().At(70, 100), Red) << "the older shape where the newer one does not reach";
+}
+
+TEST_F(ProgramWindowTest, AResizeKeepsTheBarAndPaintsTheNewPartWhiteWithTheShapesThatCrossIt) {
+    Screen->Tap("Down");
+    DragAndSee(400, 150, 700, 400, 450, 200, Red);
+    Screen->Resize(Window, 800, 500);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Screen->Geometry(Window).Width == 800 && Area().At(650, 300) == Red;
+    })) << "the part of the rectangle beyond the old edge never appeared";
+    const Picture Whole = Screen->Capture(Window);
+    EXPECT_NE(Whole.At(790, 15), White) << "the bar runs across the new width";
+    EXPECT_EQ(Whole.At(790, BarHeight + 2), White) << "the drawing starts right below it";
+    EXPECT_EQ(Area().At(699, 300), Black) << "the rectangle's right side";
+    EXPECT_EQ(Area().At(750, 450), White);
+    EXPECT_EQ(Area().At(420, 399), Black) << "its bottom side";
+}
+
+TEST_F(ProgramWindowTest, UncoveringPartOfTheDrawingRestoresItExactly) {
+    DragAndSee(50, 50, 250, 200, 150, 120, Red);
+    const Picture Before = Area();
+    const XDisplay::Box Box = Screen->Geometry(Window);
+    const XWindowId Cover = Screen->Cover(Box.X + 100, Box.Y + BarHeight + 100, 200, 150);
+    ASSERT_TRUE(WaitUntil([&] { return Area().At(150, 120) == Black; })) << "the cover never showed";
+    Screen->Destroy(Cover);
+    EXPECT_TRUE(WaitUntil([&] { return Area() == Before; }))
+        << "the uncovered part did not come back as it was";
+}
+
+TEST_F(ProgramWindowTest, TheWindowManagersCloseRequestEndsTheProgramWithStatusZero) {
+    DragAndSee(20, 20, 80, 80, 50, 50, Red);
+    Screen->RequestClose(Window);
+    EXPECT_EQ(Run->WaitForExit(std::chrono::seconds(10)), 0);
+}
+
+} // namespace

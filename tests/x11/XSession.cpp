@@ -1,0 +1,296 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& Set,
+                                         const std::vector<std::string>& Unset) {
+    std::vector<std::string> Result;
+    for (char** Entry = environ; *Entry != nullptr; ++Entry) {
+        const std::string Text(*Entry);
+        const std::string Key = Text.substr(0, Text.find('='));
+        const auto Named = [&](const std::string& Name) { return Name == Key; };
+        if (std::none_of(Unset.begin(), Unset.end(), Named) &&
+            std::none_of(Set.begin(), Set.end(), [&](const auto& Pair) { return Pair.first == Key; }))
+            Result.push_back(Text);
+    }
+    for (const auto& [Key, Value] : Set)
+        Result.push_back(Key + "=" + Value);
+    return Result;
+}
+
+[[noreturn]] void Exec(const std::vector<std::string>& Arguments,
+                       const std::vector<std::string>& Environment) {
+    std::vector<char*> Argv;
+    for (const std::string& Argument : Arguments)
+        Argv.push_back(const_cast<char*>(Argument.c_str()));
+    Argv.push_back(nullptr);
+    std::vector<char*> Envp;
+    for (const std::string& Entry : Environment)
+        Envp.push_back(const_cast<char*>(Entry.c_str()));
+    Envp.push_back(nullptr);
+    execvpe(Argv[0], Argv.data(), Envp.data());
+    std::perror(Argv[0]);
+    _exit(127);
+}
+
+void Stop(pid_t Pid) {
+    if (Pid <= 0)
+        return;
+    kill(Pid, SIGTERM);
+    for (int Tries = 0; Tries < 200; ++Tries) {
+        if (waitpid(Pid, nullptr, WNOHANG) == Pid)
+            return;
+        struct timespec Pause {
+            0, 10'000'000
+        };
+        nanosleep(&Pause, nullptr);
+    }
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+}
+
+} // namespace
+
+XServer::XServer() {
+    int Pipe[2];
+    if (pipe(Pipe) != 0)
+        throw std::runtime_error("cannot make a pipe for Xvfb");
+    FPid = fork();
+    if (FPid == 0) {
+        close(Pipe[0]);
+        const int Null = open("/dev/null", O_RDWR);
+        dup2(Null, STDIN_FILENO);
+        dup2(Null, STDOUT_FILENO);
+        Exec({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0",
+              "1280x1024x24"},
+             EnvironmentWith({}, {}));
+    }
+    close(Pipe[1]);
+    std::string Number;
+    char C;
+    while (read(Pipe[0], &C, 1) == 1 && C != '\n')
+        Number += C;
+    close(Pipe[0]);
+    if (Number.empty()) {
+        Stop(FPid);
+        throw std::runtime_error("Xvfb did not start: is it installed (Debian package xvfb)?");
+    }
+    FName = ":" + Number;
+}
+
+XServer::~XServer() {
+    Stop(FPid);
+}
+
+Picture Picture::Part(int Left, int Top, int W, int H) const {
+    Picture Result{W, H, {}};
+    for (int Y = Top; Y < Top + H; ++Y)
+        for (int X = Left; X < Left + W; ++X)
+            Result.Pixels.push_back(At(X, Y));
+    return Result;
+}
+
+XDisplay::XDisplay(const std::string& Name) : FDisplay(XOpenDisplay(Name.c_str())) {
+    if (FDisplay == nullptr)
+        throw std::runtime_error("cannot open display " + Name);
+    int Event, Error, Major, Minor;
+    if (!XTestQueryExtension(FDisplay, &Event, &Error, &Major, &Minor))
+        throw std::runtime_error("the X server has no XTEST extension");
+}
+
+XDisplay::~XDisplay() {
+    XCloseDisplay(FDisplay);
+}
+
+std::string XDisplay::Title(Window W) const {
+    char* Name = nullptr;
+    std::string Result;
+    if (XFetchName(FDisplay, W, &Name) && Name != nullptr)
+        Result = Name;
+    XFree(Name);
+    return Result;
+}
+
+Window XDisplay::Find(const std::string& Title) const {
+    Window Root, Parent;
+    Window* Children = nullptr;
+    unsigned Count = 0;
+    Window Found = 0;
+    if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &Root, &Parent, &Children, &Count))
+        return 0;
+    for (unsigned Index = 0; Index < Count && Found == 0; ++Index) {
+        XWindowAttributes Attributes;
+        if (XGetWindowAttributes(FDisplay, Children[Index], &Attributes) &&
+            Attributes.map_state == IsViewable && this->Title(Children[Index]) == Title)
+            Found = Children[Index];
+    }
+    XFree(Children);
+    return Found;
+}
+
+XDisplay::Box XDisplay::Geometry(Window W) const {
+    XWindowAttributes Attributes;
+    XGetWindowAttributes(FDisplay, W, &Attributes);
+    int X = 0, Y = 0;
+    Window Child;
+    XTranslateCoordinates(FDisplay, W, DefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
+    return {X, Y, Attributes.width, Attributes.height};
+}
+
+Picture XDisplay::Capture(Window W) const {
+    const Box Size = Geometry(W);
+    Picture Result{Size.Width, Size.Height, {}};
+    XImage* Image = XGetImage(FDisplay, W, 0, 0, Size.Width, Size.Height, AllPlanes, ZPixmap);
+    if (Image == nullptr)
+        throw std::runtime_error("cannot read the window's pixels");
+    Result.Pixels.reserve(static_cast<std::size_t>(Size.Width) * Size.Height);
+    for (int Y = 0; Y < Size.Height; ++Y)
+        for (int X = 0; X < Size.Width; ++X)
+            Result.Pixels.push_back(static_cast<std::uint32_t>(XGetPixel(Image, X, Y)) & 0xFFFFFF);
+    XDestroyImage(Image);
+    return Result;
+}
+
+std::optional<std::pair<long, long>> XDisplay::IconSize(Window W) const {
+    Atom Type;
+    int Format;
+    unsigned long Items, Remaining;
+    unsigned char* Data = nullptr;
+    const Atom Icon = XInternAtom(FDisplay, "_NET_WM_ICON", False);
+    std::optional<std::pair<long, long>> Size;
+    if (XGetWindowProperty(FDisplay, W, Icon, 0, 2, False, XA_CARDINAL, &Type, &Format, &Items, &Remaining,
+                           &Data) == Success &&
+        Items == 2) {
+        const auto* Values = reinterpret_cast<const long*>(Data);
+        Size = std::pair{Values[0], Values[1]};
+    }
+    XFree(Data);
+    return Size;
+}
+
+void XDisplay::MoveTo(int X, int Y) {
+    XTestFakeMotionEvent(FDisplay, -1, X, Y, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Button(unsigned Button, bool Down) {
+    XTestFakeButtonEvent(FDisplay, Button, Down ? True : False, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Key(const char* KeyName, bool Down) {
+    const KeyCode Code = XKeysymToKeycode(FDisplay, XStringToKeysym(KeyName));
+    if (Code == 0)
+        throw std::runtime_error(std::string("no key ") + KeyName);
+    XTestFakeKeyEvent(FDisplay, Code, Down ? True : False, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Tap(const char* KeyName) {
+    Key(KeyName, true);
+    Key(KeyName, false);
+}
+
+void XDisplay::Drag(Window W, int X1, int Y1, int X2, int Y2, unsigned ButtonNumber) {
+    const Box Client = Geometry(W);
+    MoveTo(Client.X + X1, Client.Y + Y1);
+    Button(ButtonNumber, true);
+    MoveTo(Client.X + (X1 + X2) / 2, Client.Y + (Y1 + Y2) / 2);
+    MoveTo(Client.X + X2, Client.Y + Y2);
+    Button(ButtonNumber, false);
+}
+
+void XDisplay::Focus(Window W) {
+    XSetInputFocus(FDisplay, W, RevertToParent, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Resize(Window W, int Width, int Height) {
+    XResizeWindow(FDisplay, W, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    Sync();
+}
+
+void XDisplay::RequestClose(Window W) {
+    XEvent Event{};
+    Event.xclient.type = ClientMessage;
+    Event.xclient.window = W;
+    Event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+    Event.xclient.format = 32;
+    Event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
+    Event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(FDisplay, W, False, NoEventMask, &Event);
+    Sync();
+}
+
+Window XDisplay::Cover(int X, int Y, int Width, int Height) {
+    XSetWindowAttributes Attributes{};
+    Attributes.override_redirect = True;
+    Attributes.background_pixel = BlackPixel(FDisplay, DefaultScreen(FDisplay));
+    const Window W = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), X, Y, static_cast<unsigned>(Width),
+                                   static_cast<unsigned>(Height), 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &Attributes);
+    XMapRaised(FDisplay, W);
+    Sync();
+    return W;
+}
+
+void XDisplay::Destroy(Window W) {
+    XDestroyWindow(FDisplay, W);
+    Sync();
+}
+
+void XDisplay::Sync() {
+    XSync(FDisplay, False);
+}
+
+Program::Program(const std::string& Executable, const std::string& Display) {
+    char Template[] = "/tmp/pellandor-runtime-XXXXXX";
+    if (mkdtemp(Template) == nullptr)
+        throw std::runtime_error("cannot make a runtime directory");
+    FRuntimeDir = Template;
+    const std::vector<std::string> Environment =
+        EnvironmentWith({{"DISPLAY", Display}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", FRuntimeDir}},
+                        {"WAYLAND_DISPLAY"});
+    FPid = fork();
+    if (FPid == 0)
+        Exec({Executable}, Environment);
+    if (FPid < 0)
+        throw std::runtime_error("cannot start " + Executable);
+}
+
+Program::~Program() {
+    if (!FStatus)
+        Stop(FPid);
+    rmdir(FRuntimeDir.c_str());
+}
+
+std::optional<int> Program::WaitForExit(std::chrono::milliseconds Timeout) {
+    WaitUntil(
+        [&] {
+            int WaitStatus = 0;
+            if (!FStatus && waitpid(FPid, &WaitStatus, WNOHANG) == FPid)
+                FStatus = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : 128 + WTERMSIG(WaitStatus);
+            return FStatus.has_value();
+        },
+        Timeout);
+    return FStatus;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <time.h>
+
+// Xlib's own header defines macros (None, Status, Bool) that clash with other headers, so it stays in
+// the .cpp: a window is its X id here.
+using XWindowId = unsigned long;
+struct _XDisplay;
+
+// A private X server for the tests: Xvfb on a free display, with no window manager and no network
+// listener. Stopped when this goes.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // As DISPLAY takes it, such as ":3".
+    const std::string& Name() const { return FName; }
+
+private:
+    pid_t FPid{-1};
+    std::string FName;
+};
+
+// What a capture of a window holds: 0xRRGGBB for each pixel.
+struct Picture {
+    int Width{};
+    int Height{};
+    std::vector<std::uint32_t> Pixels;
+
+    std::uint32_t At(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y) * Width + X]; }
+    Picture Part(int Left, int Top, int W, int H) const;
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// A connection to the X server with what a user's hands and eyes do: find a window, look at it,
+// move the pointer, press buttons and keys, close a window the way a window manager asks to.
+class XDisplay {
+public:
+    explicit XDisplay(const std::string& Name);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // A viewable top-level window with this title, or 0 when there is none.
+    XWindowId Find(const std::string& Title) const;
+    std::string Title(XWindowId W) const;
+    // The window's client area on the screen.
+    struct Box {
+        int X;
+        int Y;
+        int Width;
+        int Height;
+    };
+    Box Geometry(XWindowId W) const;
+    Picture Capture(XWindowId W) const;
+    // The width and height of the first icon in _NET_WM_ICON, or none.
+    std::optional<std::pair<long, long>> IconSize(XWindowId W) const;
+
+    void MoveTo(int X, int Y);
+    void Button(unsigned Button, bool Down);
+    void Key(const char* KeyName, bool Down);
+    void Tap(const char* KeyName);
+    // A drag from one point of W's client area to another (which may lie outside it).
+    void Drag(XWindowId W, int X1, int Y1, int X2, int Y2, unsigned Button = 1);
+
+    void Focus(XWindowId W);
+    void Resize(XWindowId W, int Width, int Height);
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void RequestClose(XWindowId W);
+    // A plain black window of the test's own, above everything.
+    XWindowId Cover(int X, int Y, int Width, int Height);
+    void Destroy(XWindowId W);
+    void Sync();
+
+private:
+    _XDisplay* FDisplay;
+};
+
+// The program, started as a user starts it: on the given display, with no arguments.
+class Program {
+public:
+    Program(const std::string& Executable, const std::string& Display);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The exit status once it has ended within Timeout; none while it still runs.
+    std::optional<int> WaitForExit(std::chrono::milliseconds Timeout);
+
+private:
+    pid_t FPid{-1};
+    std::optional<int> FStatus;
+    std::string FRuntimeDir;
+};
+
+// Polls Done until it holds or Timeout passes; returns whether it held.
+template <typename Condition>
+bool WaitUntil(Condition&& Done, std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
+    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    for (;;) {
+        if (Done())
+            return true;
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        struct timespec Pause {
+            0, 10'000'000
+        };
+        nanosleep(&Pause, nullptr);
+    }
+}
