@@ -48,10 +48,12 @@ void TFormDeleter::operator()(TForm* Form) const noexcept {
     delete Form;
 }
 
+// Unlike other handlers, a failing OnCreate fails the form's creation: a window whose own set-up failed
+// would go on without what its other handlers rely on. OnDestroy still runs, to free what OnCreate made.
 void TForm::DoCreate() {
     FCreated = true;
     if (OnCreate)
-        Application.Dispatch([&] { OnCreate(*this); });
+        OnCreate(*this);
 }
 
 void TForm::DoDestroy() {

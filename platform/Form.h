@@ -28,7 +28,8 @@ public:
     ~TForm() override;
 
     // Creates a T from the definition that T's class names, then runs its OnCreate. Throws
-    // TDefinitionError, naming the place, for a definition that does not fit T.
+    // TDefinitionError, naming the place, for a definition that does not fit T, and passes on an error
+    // from OnCreate, after OnDestroy has run.
     template <std::derived_from<TForm> T> static TFormPtr<T> Create() {
         return Create<T>(ReadResource(T::Class.Definition), T::Class.Definition);
     }

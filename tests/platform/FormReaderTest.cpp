@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -12,13 +13,20 @@ class TTestForm final : public TForm {
 public:
     static const TFormClass<TTestForm> Class;
     inline static int Creates = 0;
+    inline static int Destroys = 0;
+    inline static bool FailCreate = false;
 
     TPaintBox* Area{};
     TPanel* Bar{};
     TLabel* Caption{};
     TComboBox* List{};
 
-    void Created(TObject&) { ++Creates; }
+    void Created(TObject&) {
+        ++Creates;
+        if (FailCreate)
+            throw std::runtime_error("cannot set up");
+    }
+    void Destroyed(TObject&) { ++Destroys; }
     void Pressed(TObject&, TMouseButton, TShiftState, int, int) {}
 
 private:
@@ -30,12 +38,13 @@ const TFormClass<TTestForm> TTestForm::Class{
     "TTestForm",
     "",
     {PUBLISHED(TTestForm, Area), PUBLISHED(TTestForm, Bar), PUBLISHED(TTestForm, Caption),
-     PUBLISHED(TTestForm, List), PUBLISHED(TTestForm, Created), PUBLISHED(TTestForm, Pressed)},
+     PUBLISHED(TTestForm, List), PUBLISHED(TTestForm, Created), PUBLISHED(TTestForm, Destroyed),
+     PUBLISHED(TTestForm, Pressed)},
 };
 
 // A complete definition, with its list's index given before its items.
 const char* const Good = R"({
-  "Name": "Test", "Class": "TTestForm", "Events": {"OnCreate": "Created"},
+  "Name": "Test", "Class": "TTestForm", "Events": {"OnCreate": "Created", "OnDestroy": "Destroyed"},
   "Children": [
     {"Name": "Area", "Class": "TPaintBox", "Events": {"OnMouseDown": "Pressed"}},
     {"Name": "Bar", "Class": "TPanel", "Properties": {"Height": 20, "Align": "alTop"}, "Children": [
@@ -186,6 +195,16 @@ TEST(FormReader, EveryMistakeStopsTheReadWithOneMessageThatSaysWhereAndWhat) {
         }
         EXPECT_EQ(TTestForm::Creates, 0) << Case.Text;
     }
+}
+
+TEST(FormReader, AFailingOnCreateFailsTheFormAfterItsOnDestroyRan) {
+    TTestForm::Creates = 0;
+    TTestForm::Destroys = 0;
+    TTestForm::FailCreate = true;
+    EXPECT_THROW(TForm::Create<TTestForm>(Good, "test.json"), std::runtime_error);
+    TTestForm::FailCreate = false;
+    EXPECT_EQ(TTestForm::Creates, 1);
+    EXPECT_EQ(TTestForm::Destroys, 1);
 }
 
 TEST(FormReader, ADefinitionThatIsNotBuiltInIsAnError) {
