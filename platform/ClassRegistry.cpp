@@ -131,44 +131,26 @@ const TPropertyInfo TabOrderProperty{"TabOrder", TValueKind::Integer, {}, [](TCo
                                          C.SetTabOrder(Integer(V));
                                      }};
 
+// One side of a form's designed place and size, frame included.
+TPropertyInfo OuterBound(std::string_view Name, int TForm::TOuterBounds::*Side) {
+    return {Name, TValueKind::Integer, {}, [Side](TControl& C, const TValue& V) {
+                TForm& Form = As<TForm>(C);
+                TForm::TOuterBounds Bounds = Form.OuterBounds();
+                Bounds.*Side = Integer(V);
+                Form.SetOuterBounds(Bounds);
+            }};
+}
+
 const TClassInfo FormClass{
     "TForm",
     &ControlClass,
     true,
     {},
     {
-        {"Left",
-         TValueKind::Integer,
-         {},
-         [](TControl& C, const TValue& V) {
-             auto Bounds = As<TForm>(C).OuterBounds();
-             Bounds.Left = Integer(V);
-             As<TForm>(C).SetOuterBounds(Bounds);
-         }},
-        {"Top",
-         TValueKind::Integer,
-         {},
-         [](TControl& C, const TValue& V) {
-             auto Bounds = As<TForm>(C).OuterBounds();
-             Bounds.Top = Integer(V);
-             As<TForm>(C).SetOuterBounds(Bounds);
-         }},
-        {"Width",
-         TValueKind::Integer,
-         {},
-         [](TControl& C, const TValue& V) {
-             auto Bounds = As<TForm>(C).OuterBounds();
-             Bounds.Width = Integer(V);
-             As<TForm>(C).SetOuterBounds(Bounds);
-         }},
-        {"Height",
-         TValueKind::Integer,
-         {},
-         [](TControl& C, const TValue& V) {
-             auto Bounds = As<TForm>(C).OuterBounds();
-             Bounds.Height = Integer(V);
-             As<TForm>(C).SetOuterBounds(Bounds);
-         }},
+        OuterBound("Left", &TForm::TOuterBounds::Left),
+        OuterBound("Top", &TForm::TOuterBounds::Top),
+        OuterBound("Width", &TForm::TOuterBounds::Width),
+        OuterBound("Height", &TForm::TOuterBounds::Height),
         {"Caption",
          TValueKind::Text,
          {},

@@ -184,13 +184,17 @@ private:
         FFilled.insert(Name);
     }
 
+    // A component's Properties or Events: absent is empty, anything but an object is a mistake.
+    QJsonObject Section(const QJsonValue& Value, const char* Title, const std::string& Path,
+                        const std::string& Name) const {
+        if (!Value.isUndefined() && !Value.isObject())
+            Fail(Path, Name, std::string(Title) + " must be an object, not " + Describe(Value));
+        return Value.toObject();
+    }
+
     void ReadProperties(const TClassInfo& Class, TControl& Control, const QJsonValue& Value,
                         const std::string& Path, const std::string& Name) {
-        if (Value.isUndefined())
-            return;
-        if (!Value.isObject())
-            Fail(Path, Name, "Properties must be an object, not " + Describe(Value));
-        const QJsonObject Properties = Value.toObject();
+        const QJsonObject Properties = Section(Value, "Properties", Path, Name);
         const std::vector<const TPropertyInfo*> Known = Class.AllProperties();
         for (auto Entry = Properties.begin(); Entry != Properties.end(); ++Entry) {
             const std::string Key = Entry.key().toStdString();
@@ -274,11 +278,7 @@ private:
 
     void ReadEvents(const TClassInfo& Class, TControl& Control, const QJsonValue& Value,
                     const std::string& Path, const std::string& Name) {
-        if (Value.isUndefined())
-            return;
-        if (!Value.isObject())
-            Fail(Path, Name, "Events must be an object, not " + Describe(Value));
-        const QJsonObject Events = Value.toObject();
+        const QJsonObject Events = Section(Value, "Events", Path, Name);
         for (auto Entry = Events.begin(); Entry != Events.end(); ++Entry) {
             const std::string Key = Entry.key().toStdString();
             const std::string Where = Path + "/" + Key;
