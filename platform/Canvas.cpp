@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,7 @@ public:
     bool Misses(const Box& B) const { return Intersection(B, FClip).Empty(); }
     const Box& Clip() const { return FClip; }
 
-    void Fill(const Box& B, const QColor& Color) const {
+    void Fill(const Box& B, const QBrush& Color) const {
         const Box Visible = Intersection(B, FClip);
         if (!Visible.Empty())
             FPainter.fillRect(QRect(static_cast<int>(Visible.Left), static_cast<int>(Visible.Top),
@@ -70,13 +71,13 @@ TRect TCanvas::ClipRect() const {
 
 void TCanvas::FillRect(const TRect& Rect) {
     const Surface Target(Painter(), FClipRect);
-    Target.Fill({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom}, ToQColor(Brush.Color));
+    Target.Fill({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom}, QBrush(ToQColor(Brush.Color)));
 }
 
 void TCanvas::Rectangle(const TRect& Rect) {
     const Surface Target(Painter(), FClipRect);
-    const QColor Outline = ToQColor(Pen.Color);
-    const QColor Inside = ToQColor(Brush.Color);
+    const QBrush Outline(ToQColor(Pen.Color));
+    const QBrush Inside(ToQColor(Brush.Color));
     const Box B = Spanned(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
     if (B.Empty() || Target.Misses(B))
         return;
@@ -93,8 +94,8 @@ void TCanvas::Rectangle(const TRect& Rect) {
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
     const Surface Target(Painter(), FClipRect);
-    const QColor Outline = ToQColor(Pen.Color);
-    const QColor Inside = ToQColor(Brush.Color);
+    const QBrush Outline(ToQColor(Pen.Color));
+    const QBrush Inside(ToQColor(Brush.Color));
     const Box B = Spanned(X1, Y1, X2, Y2);
     if (B.Empty() || Target.Misses(B))
         return;
@@ -114,32 +115,32 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
         std::int64_t Start;       // first column of the figure
         std::int64_t InsideStart; // first column of the brush, or Width - Start when all is outline
     };
-    const auto FillBand = [&](const Band& Rows) {
-        const std::int64_t End = Width - Rows.Start;
-        const std::int64_t InsideEnd = Width - Rows.InsideStart;
-        Target.Fill({B.Left + Rows.Start, Rows.Top, B.Left + Rows.InsideStart, Rows.Bottom}, Outline);
-        Target.Fill({B.Left + Rows.InsideStart, Rows.Top, B.Left + InsideEnd, Rows.Bottom}, Inside);
-        Target.Fill({B.Left + std::max(InsideEnd, Rows.InsideStart), Rows.Top, B.Left + End, Rows.Bottom},
-                    Outline);
-    };
-
+    std::vector<Band> Bands;
     const Box Visible = Intersection(B, Target.Clip());
     std::int64_t Row = Visible.Top - B.Top;
     std::int64_t Above = RowStart(Row - 1);
     std::int64_t Here = RowStart(Row);
-    Band Pending{Visible.Top, Visible.Top, Here, Here};
     for (std::int64_t Y = Visible.Top; Y < Visible.Bottom; ++Y, ++Row) {
         const std::int64_t Below = RowStart(Row + 1);
         // A pixel is outline when one of its four neighbours lies outside the figure; since every row is
         // one centred run, that leaves one centred run of brush between two runs of outline.
         const std::int64_t InsideStart = std::min(std::max({Here + 1, Above, Below}), Width - Here);
-        if (Here != Pending.Start || InsideStart != Pending.InsideStart) {
-            FillBand(Pending);
-            Pending = {Y, Y, Here, InsideStart};
-        }
-        Pending.Bottom = Y + 1;
+        if (Bands.empty() || Here != Bands.back().Start || InsideStart != Bands.back().InsideStart)
+            Bands.push_back({Y, Y + 1, Here, InsideStart});
+        else
+            Bands.back().Bottom = Y + 1;
         Above = Here;
         Here = Below;
     }
-    FillBand(Pending);
+
+    // All of the brush, then all of the outline: they never overlap, and each change of colour costs
+    // the painter a conversion.
+    for (const Band& Rows : Bands)
+        Target.Fill({B.Left + Rows.InsideStart, Rows.Top, B.Left + Width - Rows.InsideStart, Rows.Bottom},
+                    Inside);
+    for (const Band& Rows : Bands) {
+        const std::int64_t InsideEnd = std::max(Width - Rows.InsideStart, Rows.InsideStart);
+        Target.Fill({B.Left + Rows.Start, Rows.Top, B.Left + Rows.InsideStart, Rows.Bottom}, Outline);
+        Target.Fill({B.Left + InsideEnd, Rows.Top, B.Left + Width - Rows.Start, Rows.Bottom}, Outline);
+    }
 }
