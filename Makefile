@@ -4,7 +4,7 @@ NPROC := $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 FORMAT_DIRS := src platform tests bench
 
-.PHONY: build run test format clean
+.PHONY: build run test bench format clean
 .DEFAULT_GOAL := build
 
 # Configure only once, so cache edits made by hand survive; a failed configure drops the cache
@@ -26,6 +26,14 @@ test:
 	scripts/install-deps test
 	$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j$(NPROC)
+
+# Figures, not verdicts: each is printed beside a baseline measured in the same run.
+bench:
+	scripts/install-deps test
+	$(MAKE) --no-print-directory build
+	$(BUILD_DIR)/pellandor_bench_paint --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+		--benchmark_report_aggregates_only=true
+	$(BUILD_DIR)/pellandor_bench_startup
 
 format:
 	@dirs=""; for d in $(FORMAT_DIRS); do [ -d "$$d" ] && dirs="$$dirs $$d"; done; \

@@ -144,8 +144,9 @@ long ResidentBytes() {
 class CapturingReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
+        // With repetitions, the median comes after the single runs and takes their place.
         for (const Run& Result : Runs)
-            if (Result.run_type == Run::RT_Iteration)
+            if (Result.run_type == Run::RT_Iteration || Result.aggregate_name == "median")
                 Microseconds[Result.run_name.function_name] = Result.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(Runs);
     }

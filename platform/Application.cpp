@@ -1,10 +1,13 @@
 #include "Application.h"
 
+#include "ApplicationIcon.h"
 #include "WidgetOf.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,7 +19,6 @@ TApplication Application;
 namespace {
 
 constexpr const char* ErrorTitle = "Error";
-constexpr const char* ApplicationIcon = ":/Application.xpm";
 
 // Ends the message loop when the main window is closed, whatever other windows are open.
 class CloseWatcher final : public QObject {
@@ -49,8 +51,7 @@ void TApplication::Initialize() {
     if (FQt)
         return;
     FQt = std::make_unique<QtApplication>();
-    // The program's own icon, built in beside its window definitions, for every window it opens.
-    QApplication::setWindowIcon(QIcon(ApplicationIcon));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(ApplicationIcon))));
 }
 
 void TApplication::Run() {

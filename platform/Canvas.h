@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class QPainter;
+class CanvasPainter;
 
 // A drawing surface that is lent to its user only while its control paints.
 //
@@ -34,8 +34,7 @@ public:
 private:
     friend class CanvasPainter;
 
-    QPainter& Painter() const;
+    CanvasPainter& Session() const;
 
-    QPainter* FPainter{};
-    TRect FClipRect{};
+    CanvasPainter* FSession{};
 };

@@ -1,11 +1,14 @@
 #include "CanvasPainter.h"
 
-CanvasPainter::CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect) : FCanvas(Canvas) {
-    FCanvas.FPainter = &Painter;
-    FCanvas.FClipRect = ClipRect;
+#include <QPainter>
+
+CanvasPainter::CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect)
+    : FCanvas(Canvas), FPainter(Painter), FClipRect(ClipRect) {
+    // Every figure is made of filled rectangles.
+    FPainter.setPen(Qt::NoPen);
+    FCanvas.FSession = this;
 }
 
 CanvasPainter::~CanvasPainter() {
-    FCanvas.FPainter = nullptr;
-    FCanvas.FClipRect = {};
+    FCanvas.FSession = nullptr;
 }

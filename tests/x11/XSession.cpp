@@ -158,13 +158,18 @@ XDisplay::Box XDisplay::Geometry(Window W) const {
 
 Picture XDisplay::Capture(Window W) const {
     const Box Size = Geometry(W);
-    Picture Result{Size.Width, Size.Height, {}};
-    XImage* Image = XGetImage(FDisplay, W, 0, 0, Size.Width, Size.Height, AllPlanes, ZPixmap);
+    return Capture(W, 0, 0, Size.Width, Size.Height);
+}
+
+Picture XDisplay::Capture(Window W, int Left, int Top, int Width, int Height) const {
+    Picture Result{Width, Height, {}};
+    XImage* Image = XGetImage(FDisplay, W, Left, Top, static_cast<unsigned>(Width),
+                              static_cast<unsigned>(Height), AllPlanes, ZPixmap);
     if (Image == nullptr)
         throw std::runtime_error("cannot read the window's pixels");
-    Result.Pixels.reserve(static_cast<std::size_t>(Size.Width) * Size.Height);
-    for (int Y = 0; Y < Size.Height; ++Y)
-        for (int X = 0; X < Size.Width; ++X)
+    Result.Pixels.reserve(static_cast<std::size_t>(Width) * Height);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
             Result.Pixels.push_back(static_cast<std::uint32_t>(XGetPixel(Image, X, Y)) & 0xFFFFFF);
     XDestroyImage(Image);
     return Result;

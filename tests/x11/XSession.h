@@ -64,6 +64,8 @@ public:
     };
     Box Geometry(XWindowId W) const;
     Picture Capture(XWindowId W) const;
+    // Only the given part of the window's client area.
+    Picture Capture(XWindowId W, int Left, int Top, int Width, int Height) const;
     // The width and height of the first icon in _NET_WM_ICON, or none.
     std::optional<std::pair<long, long>> IconSize(XWindowId W) const;
 
@@ -94,6 +96,8 @@ public:
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    pid_t Pid() const { return FPid; }
 
     // The exit status once it has ended within Timeout; none while it still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds Timeout);

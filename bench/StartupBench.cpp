@@ -1,0 +1,79 @@
+// Start-up: from exec to the drawing area first reading white on the X server, and the resident memory
+// at that moment, for the program and for the same window in plain Qt; each the median of 20 runs.
+#include "XSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    double Milliseconds;
+    long ResidentKiB;
+};
+
+long ResidentKiB(pid_t Pid) {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("VmRSS:", 0) == 0)
+            return std::stol(Line.substr(6));
+    return -1;
+}
+
+Sample StartOnce(XDisplay& Screen, const std::string& Server, const char* Executable,
+                 const std::string& Title) {
+    const auto Start = std::chrono::steady_clock::now();
+    Program Run(Executable, Server);
+    for (;;) {
+        if (const XWindowId Window = Screen.Find(Title)) {
+            const Picture Area = Screen.Capture(Window, 0, 33, 532, 293);
+            if (std::all_of(Area.Pixels.begin(), Area.Pixels.end(),
+                            [](std::uint32_t P) { return P == 0xFFFFFF; })) {
+                const double Elapsed =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
+                        .count();
+                return {Elapsed, ResidentKiB(Run.Pid())};
+            }
+        }
+        if (std::chrono::steady_clock::now() - Start > std::chrono::seconds(20))
+            throw std::runtime_error(std::string(Executable) + " never showed a white drawing area");
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
+template <typename T> T Median(std::vector<T> Values) {
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    constexpr int Runs = 20;
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    std::vector<double> OursTime, PlainTime;
+    std::vector<long> OursMemory, PlainMemory;
+    // Alternating, so that whatever else the machine does falls on both alike.
+    for (int Run = 0; Run < Runs; ++Run) {
+        const Sample Ours = StartOnce(Screen, Server.Name(), PELLANDOR_EXECUTABLE, "Pellandor - Shapes");
+        const Sample Plain = StartOnce(Screen, Server.Name(), PLAIN_QT_EXECUTABLE, "Plain Qt - Shapes");
+        OursTime.push_back(Ours.Milliseconds);
+        OursMemory.push_back(Ours.ResidentKiB);
+        PlainTime.push_back(Plain.Milliseconds);
+        PlainMemory.push_back(Plain.ResidentKiB);
+    }
+    const double Time = Median(OursTime), Floor = Median(PlainTime);
+    const long Memory = Median(OursMemory), FloorMemory = Median(PlainMemory);
+    std::printf("Start-up, median of %d runs under Xvfb, from exec to a white drawing area:\n", Runs);
+    std::printf("  pellandor  %7.1f ms  %7ld KiB resident\n", Time, Memory);
+    std::printf("  plain Qt   %7.1f ms  %7ld KiB resident\n", Floor, FloorMemory);
+    std::printf("  ratio      %7.2f     %7.2f  (goals: at most 1.05 and 1.1)\n", Time / Floor,
+                static_cast<double>(Memory) / FloorMemory);
+    return 0;
+}

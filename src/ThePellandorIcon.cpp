@@ -1,0 +1,5 @@
+#include "ApplicationIcon.h"
+
+#include "ThePellandor.xpm"
+
+const char* const* const ApplicationIcon = ThePellandor;
