@@ -31,7 +31,7 @@ test:
 bench:
 	scripts/install-deps test
 	$(MAKE) --no-print-directory build
-	$(BUILD_DIR)/pellandor_bench_paint --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+	$(BUILD_DIR)/pellandor_bench_paint --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 		--benchmark_report_aggregates_only=true
 	$(BUILD_DIR)/pellandor_bench_startup
 
