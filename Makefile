@@ -4,7 +4,7 @@ NPROC := $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 FORMAT_DIRS := src platform tests bench
 
-.PHONY: build run test bench format clean
+.PHONY: build run test test-sanitize bench fuzz soak format clean
 .DEFAULT_GOAL := build
 
 # Configure only once, so cache edits made by hand survive; a failed configure drops the cache
@@ -34,6 +34,17 @@ bench:
 	$(BUILD_DIR)/pellandor_bench_paint --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 		--benchmark_report_aggregates_only=true
 	$(BUILD_DIR)/pellandor_bench_startup
+
+# Runs the window-definition fuzzer for a bounded number of executions (FUZZ_RUNS).
+fuzz:
+	scripts/install-deps test
+	scripts/fuzz
+
+# Drives the real window for a long session under Xvfb and checks it is still whole.
+soak:
+	scripts/install-deps test
+	$(MAKE) --no-print-directory build
+	scripts/soak
 
 format:
 	@dirs=""; for d in $(FORMAT_DIRS); do [ -d "$$d" ] && dirs="$$dirs $$d"; done; \
