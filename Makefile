@@ -27,6 +27,16 @@ test:
 	$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j$(NPROC)
 
+# The whole suite, real-X tests included, built with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer in a build directory of its own.
+SANITIZE_DIR := build-sanitize
+test-sanitize:
+	scripts/install-deps test
+	test -f $(SANITIZE_DIR)/CMakeCache.txt || cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPELLANDOR_SANITIZE=ON || { rm -f $(SANITIZE_DIR)/CMakeCache.txt; exit 1; }
+	cmake --build $(SANITIZE_DIR) -j$(NPROC) --target pellandor pellandor_tests pellandor_x11_tests
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j$(NPROC)
+
 # Figures, not verdicts: each is printed beside a baseline measured in the same run.
 bench:
 	scripts/install-deps test
@@ -53,4 +63,4 @@ format:
 	fi
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-fuzz
