@@ -23,7 +23,6 @@ void* SmallObjectPool::Allocate(std::size_t Size) {
     }
     const std::size_t BlockBytes = (ClassOf(Size) + 1) * Granule;
     if (Class.Next == nullptr || Class.End - Class.Next < static_cast<std::ptrdiff_t>(BlockBytes)) {
-        FSlabs.reserve(FSlabs.size() + 1);
         FSlabs.push_back(std::make_unique_for_overwrite<std::byte[]>(SlabBytes));
         Class.Next = FSlabs.back().get();
         Class.End = Class.Next + SlabBytes;

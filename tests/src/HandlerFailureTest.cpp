@@ -1,0 +1,142 @@
+#include "MainFrmFixture.h"
+
+#include "AllocationFailure.h"
+#include "Application.h"
+#include "SmallObjectPool.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// Each allocation that a handler makes fails in turn: the application object reports the error once,
+// the window goes on, no shape made before is lost, and the next drag works.
+class FailingAllocationTest : public MainFrmTest {
+protected:
+    void SetUp() override {
+        MainFrmTest::SetUp();
+        Application.OnException = [this](TObject&, const std::exception& E) { Reports.push_back(E.what()); };
+        Form->ComboBox1->SetItemIndex(1);
+        Drag({10, 10}, {100, 80});
+        Form->ComboBox2->SetItemIndex(2);
+        Drag({60, 50}, {200, 150});
+        Reference = Screen();
+    }
+    void TearDown() override { Application.OnException = nullptr; }
+
+    std::vector<std::string> Reports;
+    QImage Reference;
+};
+
+// Takes every block the pool has left, so that the next small object needs a new slab from the heap,
+// an allocation that can then be made to fail. Returns the blocks to give back.
+std::vector<void*> DrainPool() {
+    std::vector<void*> Blocks;
+    Blocks.reserve(1 << 16);
+    const AllocationFailure::Armed Failing(1);
+    try {
+        for (;;)
+            Blocks.push_back(SmallObjectPool::Instance().Allocate(sizeof(TEllipse)));
+    } catch (const std::bad_alloc&) {
+    }
+    return Blocks;
+}
+
+void GiveBack(const std::vector<void*>& Blocks) {
+    for (void* Block : Blocks)
+        SmallObjectPool::Instance().Free(Block, sizeof(TEllipse));
+}
+
+// With the window hidden, a release only makes a shape and appends it; a list of two is full, so the
+// append must grow it. Whatever the release allocates for that fails in turn.
+TEST_F(FailingAllocationTest, EveryAllocationOfAReleaseMayFail) {
+    Form->Hide();
+    long FailAt = 0;
+    long Allocations = 0;
+    Form->PaintBox->OnMouseUp = [&](TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        const AllocationFailure::Armed Failing(FailAt);
+        Form->PaintBoxMouseUp(Sender, Button, Shift, X, Y);
+        Allocations = AllocationFailure::Count();
+    };
+    // A hidden window gets no mouse events, so the release goes through the dispatch the paint box uses.
+    const auto Release = [&] {
+        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, 420, 100);
+        Application.Dispatch(
+            [&] { Form->PaintBox->OnMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 500, 180); });
+    };
+    // The same two shapes each time, in a list that is full, and a pool with no block to spare.
+    const auto Prepare = [&] {
+        Form->FormDestroy(*Form);
+        Form->FormCreate(*Form);
+        Form->ComboBox1->SetItemIndex(1);
+        Form->ComboBox2->SetItemIndex(0);
+        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, 10, 10);
+        Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 100, 80);
+        Form->ComboBox2->SetItemIndex(2);
+        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, 60, 50);
+        Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 200, 150);
+        return DrainPool();
+    };
+
+    // Fails the first allocation, then the second, and so on, until a release gets through whole.
+    int Failed = 0;
+    for (FailAt = 1;; ++FailAt) {
+        const std::vector<void*> Drained = Prepare();
+        Reports.clear();
+        Release();
+        GiveBack(Drained);
+        if (Reports.empty())
+            break;
+        ++Failed;
+        ASSERT_EQ(Reports.size(), 1u) << "allocation " << FailAt;
+        EXPECT_EQ(Reports[0], std::bad_alloc().what());
+        ASSERT_EQ(Count(), 2) << "the shape that failed is not added, and none before it is lost";
+        EXPECT_EQ(Form->Shapes()->Items(0).GetStartPoint(), (TPoint{10, 10}));
+        EXPECT_EQ(Form->Shapes()->Items(1).GetEndPoint(), (TPoint{200, 150}));
+    }
+    std::printf("a release into a full list allocates %ld times\n", Allocations);
+    EXPECT_GE(Failed, 2) << "the shape's allocation and the list's both failed in turn";
+    ASSERT_EQ(Count(), 3) << "the release that got through added its shape";
+
+    FailAt = 0;
+    Reports.clear();
+    Release();
+    EXPECT_TRUE(Reports.empty());
+    ASSERT_EQ(Count(), 4) << "and so does the next";
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    const QImage After = Screen();
+    EXPECT_EQ(At(After, 50, 40), 0xFF0000u) << "the first shape is drawn";
+    EXPECT_EQ(At(After, 150, 100), 0x0000FFu) << "and the second";
+    EXPECT_EQ(At(After, 460, 140), 0x0000FFu) << "and the one added after the failures";
+}
+
+// Whatever the paint handler allocates fails in turn; Qt's own painting machinery around it is left
+// out, as it is not written to survive a failing allocation.
+TEST_F(FailingAllocationTest, EveryAllocationOfAPaintMayFail) {
+    long FailAt = 0;
+    long Allocations = 0;
+    Form->PaintBox->OnPaint = [&](TObject& Sender) {
+        const AllocationFailure::Armed Failing(FailAt);
+        Form->PaintBoxPaint(Sender);
+        Allocations = AllocationFailure::Count();
+    };
+    Form->PaintBox->Repaint();
+    ASSERT_GT(Allocations, 0);
+    const long Total = Allocations;
+    std::printf("a paint allocates %ld times\n", Total);
+
+    for (FailAt = 1; FailAt <= Total; ++FailAt) {
+        Reports.clear();
+        Form->PaintBox->Repaint();
+        ASSERT_EQ(Reports.size(), 1u) << "allocation " << FailAt << " of " << Total;
+    }
+
+    FailAt = 0;
+    Reports.clear();
+    EXPECT_EQ(Screen(), Reference) << "the next paint shows every shape";
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_EQ(Count(), 2);
+}
+
+} // namespace
