@@ -267,7 +267,10 @@ void XDisplay::Sync() {
     XSync(FDisplay, False);
 }
 
-Program::Program(const std::string& Executable, const std::string& Display) {
+Program::Program(const std::string& Executable, const std::string& Display)
+    : Program(std::vector<std::string>{Executable}, Display) {}
+
+Program::Program(const std::vector<std::string>& Command, const std::string& Display) {
     char Template[] = "/tmp/pellandor-runtime-XXXXXX";
     if (mkdtemp(Template) == nullptr)
         throw std::runtime_error("cannot make a runtime directory");
@@ -277,9 +280,9 @@ Program::Program(const std::string& Executable, const std::string& Display) {
                         {"WAYLAND_DISPLAY"});
     FPid = fork();
     if (FPid == 0)
-        Exec({Executable}, Environment);
+        Exec(Command, Environment);
     if (FPid < 0)
-        throw std::runtime_error("cannot start " + Executable);
+        throw std::runtime_error("cannot start " + Command.front());
 }
 
 Program::~Program() {

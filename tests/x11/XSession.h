@@ -93,6 +93,8 @@ private:
 class Program {
 public:
     Program(const std::string& Executable, const std::string& Display);
+    // Command is the program and its arguments, for running it under another tool such as valgrind.
+    Program(const std::vector<std::string>& Command, const std::string& Display);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

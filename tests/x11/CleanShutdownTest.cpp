@@ -1,0 +1,40 @@
+// A scripted session of the real program under valgrind's memcheck: drags, then a close request, and
+// the program must end with status 0, with no error and no block definitely lost.
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CleanShutdown, ASessionUnderMemcheckEndsWithStatusZeroAndNothingLost) {
+    constexpr int Failed = 99;
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    Program Run({"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite",
+                 "--show-leak-kinds=definite", "--error-exitcode=" + std::to_string(Failed),
+                 "--suppressions=" PELLANDOR_VALGRIND_SUPPRESSIONS, PELLANDOR_EXECUTABLE},
+                Server.Name());
+    XWindowId Window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }, std::chrono::seconds(120)))
+        << "the window never appeared under valgrind";
+    const auto Shows = [&](int X, int Y, std::uint32_t Pixel) {
+        return WaitUntil([&] { return Screen.Capture(Window, X, Y, 1, 1).At(0, 0) == Pixel; },
+                         std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(Shows(266, 180, 0xFFFFFF));
+    Screen.Focus(Window);
+    Screen.Drag(Window, 50, 60, 200, 180);
+    ASSERT_TRUE(Shows(125, 120, 0xFF0000)) << "the first shape never showed";
+    Screen.Tap("Down"); // a rectangle next
+    Screen.Drag(Window, 300, 250, 150, 150, 3);
+    ASSERT_TRUE(Shows(225, 200, 0xFF0000)) << "the second shape never showed";
+    Screen.Resize(Window, 700, 450);
+    ASSERT_TRUE(WaitUntil([&] { return Screen.Geometry(Window).Width == 700; }, std::chrono::seconds(60)));
+    Screen.RequestClose(Window);
+    const std::optional<int> Status = Run.WaitForExit(std::chrono::seconds(120));
+    ASSERT_TRUE(Status.has_value()) << "the program did not end after the close request";
+    EXPECT_NE(*Status, Failed) << "memcheck found an error or a block definitely lost (its report is above)";
+    EXPECT_EQ(*Status, 0);
+}
+
+} // namespace
