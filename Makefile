@@ -4,7 +4,7 @@ NPROC := $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 FORMAT_DIRS := src platform tests bench
 
-.PHONY: build run test test-sanitize bench fuzz soak format clean
+.PHONY: build run test test-sanitize bench fuzz soak package format clean
 .DEFAULT_GOAL := build
 
 # Configure only once, so cache edits made by hand survive; a failed configure drops the cache
@@ -55,6 +55,12 @@ soak:
 	scripts/install-deps test
 	$(MAKE) --no-print-directory build
 	scripts/soak
+
+# A Debian package of the program, built with CPack into build/.
+package:
+	scripts/install-deps build
+	$(MAKE) --no-print-directory build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 format:
 	@dirs=""; for d in $(FORMAT_DIRS); do [ -d "$$d" ] && dirs="$$dirs $$d"; done; \
