@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "ApplicationIcon.h"
+#include "ApplicationIdentity.h"
 #include "WidgetOf.h"
 
 #include <QApplication>
@@ -52,6 +52,8 @@ void TApplication::Initialize() {
         return;
     FQt = std::make_unique<QtApplication>();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(ApplicationIcon))));
+    // No application display name: Qt would append it to every window's title.
+    QGuiApplication::setDesktopFileName(ApplicationDesktopId);
 }
 
 void TApplication::Run() {

@@ -118,6 +118,14 @@ const TClassInfo ControlClass{
                      F.Style.Include(Named(FontStyleNames, TValue{Name}));
              });
          }},
+        {"AccessibleName",
+         TValueKind::Text,
+         {},
+         [](TControl& C, const TValue& V) { C.SetAccessibleName(std::get<std::string>(V)); }},
+        {"AccessibleDescription",
+         TValueKind::Text,
+         {},
+         [](TControl& C, const TValue& V) { C.SetAccessibleDescription(std::get<std::string>(V)); }},
         // Qt chooses the glyphs for each character itself, so the default character set is the only one.
         {"Font.Charset", TValueKind::OneOf, {"DEFAULT_CHARSET"}, [](TControl&, const TValue&) {}},
     },
@@ -217,6 +225,11 @@ const TClassInfo LabelClass{
          TValueKind::Text,
          {},
          [](TControl& C, const TValue& V) { As<TLabel>(C).SetCaption(std::get<std::string>(V)); }},
+        {"FocusControl",
+         TValueKind::Component,
+         {},
+         {},
+         [](TControl& C, TControl& Named) { As<TLabel>(C).SetFocusControl(Named); }},
     },
     {},
 };

@@ -13,7 +13,7 @@ class TForm;
 
 // What a window definition may say of a property: its kind of value, and for a name or a set of names,
 // the names allowed.
-enum class TValueKind { Integer, Boolean, Text, TextList, OneOf, SetOf };
+enum class TValueKind { Integer, Boolean, Text, TextList, OneOf, SetOf, Component };
 
 using TValue = std::variant<int, bool, std::string, std::vector<std::string>>;
 
@@ -23,6 +23,9 @@ struct TPropertyInfo {
     std::vector<std::string_view> Names;
     // Given a value of Kind, already checked against Names; throws for a value the control cannot take.
     std::function<void(TControl&, const TValue&)> Assign;
+    // For a Component: given the component named, once the whole definition is read, so that a
+    // property may name one that comes later.
+    std::function<void(TControl&, TControl&)> AssignComponent{};
 };
 
 struct TEventInfo {

@@ -70,3 +70,11 @@ void TControl::SetFont(const TFont& AFont) {
     FWidget->setPalette(Palette);
     FFont = AFont;
 }
+
+void TControl::SetAccessibleName(const std::string& AName) {
+    FWidget->setAccessibleName(QString::fromStdString(AName));
+}
+
+void TControl::SetAccessibleDescription(const std::string& ADescription) {
+    FWidget->setAccessibleDescription(QString::fromStdString(ADescription));
+}

@@ -45,6 +45,10 @@ public:
     TFont Font() const;
     void SetFont(const TFont& AFont);
 
+    // What a screen reader says the control is and what it does.
+    void SetAccessibleName(const std::string& AName);
+    void SetAccessibleDescription(const std::string& ADescription);
+
     // Where the Tab key reaches the control among its siblings; none for a control that Tab passes by.
     std::optional<int> TabOrder() const { return FTabOrder; }
     void SetTabOrder(int ATabOrder) { FTabOrder = ATabOrder; }

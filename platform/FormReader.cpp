@@ -74,6 +74,7 @@ public:
         if (!Document.isObject())
             Fail("", "", "the definition must be one component: an object with a Name and a Class");
         ReadComponent(Document.object(), "", nullptr, ClassName);
+        ResolveComponentReferences();
         for (const auto& [Name, Target] : FBindings)
             if (std::holds_alternative<TFieldSlot>(*Target) && !FFilled.contains(Name))
                 Fail("", "",
@@ -145,6 +146,7 @@ private:
             FillField(Name, *Control, ClassName, Path);
         }
         Control->SetName(Name);
+        FControls.emplace(Name, Control);
 
         ReadProperties(*Class, *Control, Object.value("Properties"), Path + "/Properties", Name);
         ReadEvents(*Class, *Control, Object.value("Events"), Path + "/Events", Name);
@@ -211,6 +213,10 @@ private:
             const std::string Where = Path + "/" + Key;
             const TValue Parsed =
                 ParseValue(*Property, Properties.value(QString::fromStdString(Key)), Where, Name);
+            if (Property->Kind == TValueKind::Component) {
+                FReferences.push_back({Property, &Control, std::get<std::string>(Parsed), Where, Name});
+                continue;
+            }
             try {
                 Property->Assign(Control, Parsed);
             } catch (const std::exception& E) {
@@ -253,6 +259,10 @@ private:
         case TValueKind::Text:
             if (!Value.isString())
                 Expected("a text");
+            return Value.toString().toStdString();
+        case TValueKind::Component:
+            if (!Value.isString())
+                Expected("the name of a component");
             return Value.toString().toStdString();
         case TValueKind::TextList:
             return Strings();
@@ -300,8 +310,32 @@ private:
         }
     }
 
+    // A property that names another component, assigned once every component exists.
+    struct Reference {
+        const TPropertyInfo* Property;
+        TControl* Control;
+        std::string Named;
+        std::string Path;
+        std::string Component;
+    };
+
+    void ResolveComponentReferences() {
+        for (const Reference& Ref : FReferences) {
+            const auto Named = FControls.find(Ref.Named);
+            if (Named == FControls.end())
+                Fail(Ref.Path, Ref.Component, "no component is named " + Quoted(Ref.Named));
+            try {
+                Ref.Property->AssignComponent(*Ref.Control, *Named->second);
+            } catch (const std::exception& E) {
+                Fail(Ref.Path, Ref.Component, E.what());
+            }
+        }
+    }
+
     TForm& FForm;
     std::string_view FSource;
+    std::map<std::string, TControl*> FControls;
+    std::vector<Reference> FReferences;
     std::map<std::string, const std::variant<TFieldSlot, THandler>*> FBindings;
     std::map<std::string, std::string> FNames; // each component's name, with the path where it stands
     std::set<std::string> FFilled;

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <stdexcept>
+
 namespace {
 
 QLabel& LabelOf(const TLabel& Label) {
@@ -23,4 +25,12 @@ void TLabel::SetCaption(const std::string& ACaption) {
     QLabel& Label = LabelOf(*this);
     Label.setText(QString::fromStdString(ACaption));
     Label.resize(Label.sizeHint());
+}
+
+void TLabel::SetFocusControl(TControl& AControl) {
+    QWidget& Widget = WidgetOf(AControl);
+    if (Widget.focusPolicy() == Qt::NoFocus)
+        throw std::invalid_argument(AControl.Name() + " takes no keyboard focus");
+    LabelOf(*this).setBuddy(&Widget);
+    FFocusControl = &AControl;
 }

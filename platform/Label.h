@@ -11,4 +11,12 @@ public:
 
     std::string Caption() const;
     void SetCaption(const std::string& ACaption);
+
+    // The control that the label names, for screen readers: its caption becomes that control's name.
+    // Throws std::invalid_argument for a control that takes no keyboard focus.
+    const TControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TControl& AControl);
+
+private:
+    const TControl* FFocusControl{};
 };

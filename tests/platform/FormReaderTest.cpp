@@ -48,7 +48,7 @@ const char* const Good = R"({
   "Children": [
     {"Name": "Area", "Class": "TPaintBox", "Events": {"OnMouseDown": "Pressed"}},
     {"Name": "Bar", "Class": "TPanel", "Properties": {"Height": 20, "Align": "alTop"}, "Children": [
-      {"Name": "Caption", "Class": "TLabel", "Properties": {"Caption": "Hello"}},
+      {"Name": "Caption", "Class": "TLabel", "Properties": {"Caption": "Hello", "FocusControl": "List"}},
       {"Name": "List", "Class": "TComboBox", "Properties": {"ItemIndex": 1, "Items": ["a", "b"]}}
     ]}
   ]
@@ -66,6 +66,7 @@ TEST(FormReader, BuildsTheTreeFillsTheFieldsAndBindsTheEvents) {
     EXPECT_EQ(Form->List->Parent(), Form->Bar);
     EXPECT_EQ(Form->Caption->Name(), "Caption");
     EXPECT_EQ(Form->Caption->Caption(), "Hello");
+    EXPECT_EQ(Form->Caption->FocusControl(), Form->List) << "a label may name a control defined after it";
     EXPECT_EQ(Form->List->Items(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Form->List->ItemIndex(), 1) << "the index applies after the items, wherever it stands";
     EXPECT_EQ(TTestForm::Creates, 1) << "OnCreate runs once";
@@ -163,6 +164,15 @@ TEST(FormReader, EveryMistakeStopsTheReadWithOneMessageThatSaysWhereAndWhat) {
         {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Bar", "Class": "TPanel",
              "Properties": {"TabOrder": -1}}]})",
          "test.json: /Children/0/Properties/TabOrder: Bar: must be 0 or more, not -1"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Caption", "Class": "TLabel",
+             "Properties": {"FocusControl": "Nobody"}}]})",
+         "test.json: /Children/0/Properties/FocusControl: Caption: no component is named \"Nobody\""},
+        {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Area", "Class": "TPaintBox"},
+             {"Name": "Caption", "Class": "TLabel", "Properties": {"FocusControl": "Area"}}]})",
+         "test.json: /Children/1/Properties/FocusControl: Caption: Area takes no keyboard focus"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Caption", "Class": "TLabel",
+             "Properties": {"FocusControl": 3}}]})",
+         "test.json: /Children/0/Properties/FocusControl: Caption: expected the name of a component, not 3"},
         {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Area", "Class": "TPaintBox",
              "Events": {"OnClick": "Pressed"}}]})",
          "test.json: /Children/0/Events/OnClick: Area: a TPaintBox has no event \"OnClick\""},

@@ -1,5 +1,0 @@
-#include "ApplicationIcon.h"
-
-#include "ThePellandor.xpm"
-
-const char* const* const ApplicationIcon = ThePellandor;
