@@ -1,0 +1,11 @@
+# The soak of the real window: built with the project, run only by `make soak` (scripts/soak), never
+# by the tests, since it takes minutes.
+add_executable(pellandor_soak
+    ${PROJECT_SOURCE_DIR}/tests/soak/Soak.cpp
+    ${PROJECT_SOURCE_DIR}/bench/Drawing.cpp
+)
+target_include_directories(pellandor_soak PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+target_link_libraries(pellandor_soak PRIVATE pellandor_core pellandor_xsession Qt6::Widgets)
+target_compile_definitions(pellandor_soak PRIVATE PELLANDOR_EXECUTABLE="$<TARGET_FILE:pellandor>")
+target_compile_options(pellandor_soak PRIVATE -Wall -Wextra)
+add_dependencies(pellandor_soak pellandor)
