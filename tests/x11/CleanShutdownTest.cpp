@@ -15,7 +15,8 @@ TEST(CleanShutdown, ASessionUnderMemcheckEndsWithStatusZeroAndNothingLost) {
                  "--suppressions=" PELLANDOR_VALGRIND_SUPPRESSIONS, PELLANDOR_EXECUTABLE},
                 Server.Name());
     XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }, std::chrono::seconds(120)))
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; },
+                          std::chrono::seconds(120)))
         << "the window never appeared under valgrind";
     const auto Shows = [&](int X, int Y, std::uint32_t Pixel) {
         return WaitUntil([&] { return Screen.Capture(Window, X, Y, 1, 1).At(0, 0) == Pixel; },

@@ -191,6 +191,37 @@ TEST_F(ProgramWindowTest, UncoveringPartOfTheDrawingRestoresItExactly) {
         << "the uncovered part did not come back as it was";
 }
 
+// On a screen scaled by 2 the window, its bar and its shapes take twice the pixels each way, and a
+// drag's corners land where the pointer was.
+TEST_F(ProgramWindowTest, AtScaleFactorTwoEverythingCoversTwiceThePixels) {
+    Run.reset();
+    Run =
+        std::make_unique<Program>(std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server->Name(),
+                                  std::vector<std::pair<std::string, std::string>>{{"QT_SCALE_FACTOR", "2"}});
+    ASSERT_TRUE(WaitUntil([&] {
+        Window = Screen->Find("Pellandor - Shapes");
+        return Window != 0 && Screen->Geometry(Window).Width == 1064;
+    })) << "no window of 1064 pixels across";
+    EXPECT_EQ(Screen->Geometry(Window).Height, 652);
+    const auto Drawing = [&] { return Screen->Capture(Window, 0, 2 * BarHeight, 1064, 652 - 2 * BarHeight); };
+    ASSERT_TRUE(WaitUntil([&] { return AllWhite(Drawing()); }));
+    EXPECT_NE(Screen->Capture(Window).At(20, 2 * BarHeight - 3), White) << "the bar is 66 pixels high";
+    Screen->Focus(Window);
+    Screen->Tap("Down");
+    Screen->Drag(Window, 200, 2 * BarHeight + 120, 402, 2 * BarHeight + 282); // (100, 60) to (201, 141)
+    ASSERT_TRUE(WaitUntil([&] { return Drawing().At(300, 200) == Red; }));
+    const Picture Area = Drawing();
+    for (const int X : {200, 201, 400, 401})
+        EXPECT_EQ(Area.At(X, 200), Black) << "a side two pixels wide at " << X;
+    EXPECT_EQ(Area.At(202, 200), Red);
+    EXPECT_EQ(Area.At(199, 200), White);
+    EXPECT_EQ(Area.At(402, 200), White);
+    for (const int Y : {120, 121, 280, 281})
+        EXPECT_EQ(Area.At(300, Y), Black) << "top or bottom at " << Y;
+    EXPECT_EQ(Area.At(300, 119), White);
+    EXPECT_EQ(Area.At(300, 282), White);
+}
+
 TEST_F(ProgramWindowTest, TheWindowManagersCloseRequestEndsTheProgramWithStatusZero) {
     DragAndSee(20, 20, 80, 80, 50, 50, Red);
     Screen->RequestClose(Window);

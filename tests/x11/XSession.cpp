@@ -37,6 +37,11 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string
     return Result;
 }
 
+// Xlib's own handler ends the process on any protocol error; a test wants the call to fail instead.
+int KeepGoing(Display*, XErrorEvent*) {
+    return 0;
+}
+
 [[noreturn]] void Exec(const std::vector<std::string>& Arguments,
                        const std::vector<std::string>& Environment) {
     std::vector<char*> Argv;
@@ -81,7 +86,7 @@ XServer::XServer() {
         dup2(Null, STDIN_FILENO);
         dup2(Null, STDOUT_FILENO);
         Exec({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0",
-              "1280x1024x24"},
+              "2560x1600x24"},
              EnvironmentWith({}, {}));
     }
     close(Pipe[1]);
@@ -112,6 +117,7 @@ Picture Picture::Part(int Left, int Top, int W, int H) const {
 XDisplay::XDisplay(const std::string& Name) : FDisplay(XOpenDisplay(Name.c_str())) {
     if (FDisplay == nullptr)
         throw std::runtime_error("cannot open display " + Name);
+    XSetErrorHandler(KeepGoing);
     int Event, Error, Major, Minor;
     if (!XTestQueryExtension(FDisplay, &Event, &Error, &Major, &Minor))
         throw std::runtime_error("the X server has no XTEST extension");
@@ -270,14 +276,16 @@ void XDisplay::Sync() {
 Program::Program(const std::string& Executable, const std::string& Display)
     : Program(std::vector<std::string>{Executable}, Display) {}
 
-Program::Program(const std::vector<std::string>& Command, const std::string& Display) {
+Program::Program(const std::vector<std::string>& Command, const std::string& Display,
+                 const std::vector<std::pair<std::string, std::string>>& Extra) {
     char Template[] = "/tmp/pellandor-runtime-XXXXXX";
     if (mkdtemp(Template) == nullptr)
         throw std::runtime_error("cannot make a runtime directory");
     FRuntimeDir = Template;
-    const std::vector<std::string> Environment =
-        EnvironmentWith({{"DISPLAY", Display}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", FRuntimeDir}},
-                        {"WAYLAND_DISPLAY"});
+    std::vector<std::pair<std::string, std::string>> Set{
+        {"DISPLAY", Display}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", FRuntimeDir}};
+    Set.insert(Set.end(), Extra.begin(), Extra.end());
+    const std::vector<std::string> Environment = EnvironmentWith(Set, {"WAYLAND_DISPLAY"});
     FPid = fork();
     if (FPid == 0)
         Exec(Command, Environment);

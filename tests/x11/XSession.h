@@ -93,8 +93,10 @@ private:
 class Program {
 public:
     Program(const std::string& Executable, const std::string& Display);
-    // Command is the program and its arguments, for running it under another tool such as valgrind.
-    Program(const std::vector<std::string>& Command, const std::string& Display);
+    // Command is the program and its arguments, for running it under another tool such as valgrind;
+    // Environment adds to the tests' own.
+    Program(const std::vector<std::string>& Command, const std::string& Display,
+            const std::vector<std::pair<std::string, std::string>>& Environment = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

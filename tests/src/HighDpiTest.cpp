@@ -1,0 +1,73 @@
+#include "MainFrmFixture.h"
+
+#include "CanvasPainter.h"
+
+#include <QPainter>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// Run with QT_SCALE_FACTOR set (CTest runs these at 2 and at 1.5): the window lays out at the scaled
+// size, the handlers get positions in designed pixels, and the shapes fill the scaled pixels.
+class HighDpiTest : public MainFrmTest {
+protected:
+    qreal Factor() const { return Window().windowHandle()->devicePixelRatio(); }
+
+    // The drawing as painted at ratio 1 through the window's own paint handler.
+    QImage Designed() const {
+        QImage Image(Form->PaintBox->Width(), Form->PaintBox->Height(), QImage::Format_RGB32);
+        QPainter Painter(&Image);
+        const CanvasPainter Lend(Form->PaintBox->Canvas, Painter, {0, 0, Image.width(), Image.height()});
+        Form->PaintBoxPaint(*Form->PaintBox);
+        return Image;
+    }
+};
+
+TEST_F(HighDpiTest, TheWindowIsScaledAndTheHandlersSeeDesignedPixels) {
+    const qreal Scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+    ASSERT_EQ(Factor(), Scale);
+    EXPECT_EQ(QSize(Form->Width(), Form->Height()), QSize(532, 326)) << "in designed pixels";
+    EXPECT_EQ(Form->Panel1->Height(), 33);
+    EXPECT_EQ(Screen().size(), QSize(qRound(532 * Scale), qRound(293 * Scale))) << "in the screen's pixels";
+
+    Form->ComboBox1->SetItemIndex(1);
+    Drag({100, 60}, {200, 140});
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Last().GetStartPoint(), (TPoint{100, 60}));
+    EXPECT_EQ(Last().GetEndPoint(), (TPoint{200, 140}));
+}
+
+TEST_F(HighDpiTest, ShapesCoverTheScaledPixelsWithNoGapBetweenFillAndOutline) {
+    Form->ComboBox1->SetItemIndex(1);
+    Drag({100, 60}, {201, 141});
+    Form->ComboBox1->SetItemIndex(0);
+    Form->ComboBox2->SetItemIndex(2);
+    Drag({150, 100}, {301, 221});
+    const QImage Device = Screen();
+    const qreal Scale = Factor();
+    if (Scale == std::floor(Scale)) {
+        // A whole factor: each designed pixel becomes exactly Scale x Scale pixels of the screen.
+        const QImage Reference = Designed();
+        for (int Y = 0; Y < Device.height(); ++Y)
+            for (int X = 0; X < Device.width(); ++X)
+                ASSERT_EQ(At(Device, X, Y), At(Reference, int(X / Scale), int(Y / Scale))) << X << "," << Y;
+        return;
+    }
+    // Otherwise edges round, but every pixel of fill is enclosed: none touches white.
+    int Fill = 0;
+    for (int Y = 1; Y + 1 < Device.height(); ++Y)
+        for (int X = 1; X + 1 < Device.width(); ++X) {
+            const QRgb Here = At(Device, X, Y);
+            if (Here != 0xFF0000u && Here != 0x0000FFu)
+                continue;
+            ++Fill;
+            for (const QPoint Step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+                ASSERT_NE(At(Device, X + Step.x(), Y + Step.y()), 0xFFFFFFu)
+                    << "a gap beside " << X << "," << Y;
+        }
+    EXPECT_GT(Fill, 0);
+}
+
+} // namespace
