@@ -14,7 +14,7 @@ namespace {
 // sanitizer build would stop) nor walks rows it cannot show. A rectangle's visible part is exact; an
 // ellipse's stays inside its box.
 TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
-    const std::int32_t Values[] = {0,       1,        -1,       1 << 15,  -(1 << 15), 1 << 16,
+    const std::int32_t Values[] = {0,          1,       -1,         1 << 15,   -(1 << 15), 1 << 16,
                                    -(1 << 16), 1 << 24, -(1 << 24), INT32_MIN, INT32_MAX};
     constexpr int W = 40;
     constexpr int H = 30;
@@ -54,8 +54,8 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
                                 }
                                 const bool Edge = X == Left || X == Right - 1 || Y == Top || Y == Bottom - 1;
                                 const QRgb Want = !InBox ? 0xFFFFFFu : (AllOutline || Edge) ? 0u : 0xFF0000u;
-                                ASSERT_EQ(Pixel, Want) << "rectangle " << X1 << "," << Y1 << " to " << X2 << ","
-                                                       << Y2 << " at " << X << "," << Y;
+                                ASSERT_EQ(Pixel, Want) << "rectangle " << X1 << "," << Y1 << " to " << X2
+                                                       << "," << Y2 << " at " << X << "," << Y;
                             }
                         ++Checked;
                     }
