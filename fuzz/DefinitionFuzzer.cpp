@@ -1,3 +1,4 @@
+#include "Cast.h"
 #include "FormReader.h"
 #include "frmMainFrm.h"
 
@@ -31,11 +32,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     EnsureApplication();
     const std::string Text(reinterpret_cast<const char*>(Data), Size);
-    // A refused definition is the reader doing its job; any other exception escapes on purpose, so that
-    // libFuzzer reports it as a finding with the input that caused it.
+    // A refused definition is the reader doing its job, and so is a handler bound to an event whose
+    // sender it cannot take, which fails the window's creation with a clear message. Any other exception
+    // escapes on purpose, so that libFuzzer reports it as a finding with the input that caused it.
     try {
         TFormPtr<TMainFrm> Form = TForm::Create<TMainFrm>(Text, "fuzz");
     } catch (const TDefinitionError&) {
+    } catch (const TInvalidCast&) {
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ClassRegistry.h"
 
+#include "Cast.h"
 #include "ComboBox.h"
 #include "Form.h"
 #include "Label.h"
@@ -60,6 +61,23 @@ int Integer(const TValue& Value) {
     return std::get<int>(Value);
 }
 
+// A whole number that must lie in [Low, High].
+int Within(const TValue& Value, int Low, int High) {
+    const int Number = Integer(Value);
+    if (Number < Low || Number > High)
+        throw std::invalid_argument("must be from " + std::to_string(Low) + " to " + std::to_string(High) +
+                                    ", not " + std::to_string(Number));
+    return Number;
+}
+
+int Position(const TValue& Value) {
+    return Within(Value, -LargestExtent, LargestExtent);
+}
+
+int Extent(const TValue& Value) {
+    return Within(Value, 0, LargestExtent);
+}
+
 void RequirePositive(int Value) {
     if (Value <= 0)
         throw std::invalid_argument("must be at least 1, not " + std::to_string(Value));
@@ -81,19 +99,19 @@ const TClassInfo ControlClass{
         {"Left",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) { C.SetBounds(Integer(V), C.Top(), C.Width(), C.Height()); }},
+         [](TControl& C, const TValue& V) { C.SetBounds(Position(V), C.Top(), C.Width(), C.Height()); }},
         {"Top",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), Integer(V), C.Width(), C.Height()); }},
+         [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), Position(V), C.Width(), C.Height()); }},
         {"Width",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), Integer(V), C.Height()); }},
+         [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), Extent(V), C.Height()); }},
         {"Height",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), C.Width(), Integer(V)); }},
+         [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), C.Width(), Extent(V)); }},
         {"Align", TValueKind::OneOf, NamesOf(AlignNames),
          [](TControl& C, const TValue& V) { C.SetAlign(Named(AlignNames, V)); }},
         {"Font.Name",
@@ -105,7 +123,9 @@ const TClassInfo ControlClass{
         {"Font.Height",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) { ChangeFont(C, [&](TFont& F) { F.Height = Integer(V); }); }},
+         [](TControl& C, const TValue& V) {
+             ChangeFont(C, [&](TFont& F) { F.Height = Within(V, -LargestFontHeight, LargestFontHeight); });
+         }},
         {"Font.Color", TValueKind::OneOf, NamesOf(ColorNames),
          [](TControl& C, const TValue& V) {
              ChangeFont(C, [&](TFont& F) { F.Color = Named(ColorNames, V); });
@@ -140,11 +160,12 @@ const TPropertyInfo TabOrderProperty{"TabOrder", TValueKind::Integer, {}, [](TCo
                                      }};
 
 // One side of a form's designed place and size, frame included.
-TPropertyInfo OuterBound(std::string_view Name, int TForm::TOuterBounds::*Side) {
-    return {Name, TValueKind::Integer, {}, [Side](TControl& C, const TValue& V) {
+TPropertyInfo OuterBound(std::string_view Name, int TForm::TOuterBounds::*Side,
+                         int (*Checked)(const TValue&)) {
+    return {Name, TValueKind::Integer, {}, [Side, Checked](TControl& C, const TValue& V) {
                 TForm& Form = As<TForm>(C);
                 TForm::TOuterBounds Bounds = Form.OuterBounds();
-                Bounds.*Side = Integer(V);
+                Bounds.*Side = Checked(V);
                 Form.SetOuterBounds(Bounds);
             }};
 }
@@ -155,10 +176,10 @@ const TClassInfo FormClass{
     true,
     {},
     {
-        OuterBound("Left", &TForm::TOuterBounds::Left),
-        OuterBound("Top", &TForm::TOuterBounds::Top),
-        OuterBound("Width", &TForm::TOuterBounds::Width),
-        OuterBound("Height", &TForm::TOuterBounds::Height),
+        OuterBound("Left", &TForm::TOuterBounds::Left, Position),
+        OuterBound("Top", &TForm::TOuterBounds::Top, Position),
+        OuterBound("Width", &TForm::TOuterBounds::Width, Extent),
+        OuterBound("Height", &TForm::TOuterBounds::Height, Extent),
         {"Caption",
          TValueKind::Text,
          {},

@@ -51,13 +51,14 @@ TFont TControl::Font() const {
 
 void TControl::SetFont(const TFont& AFont) {
     QFont Font(QString::fromStdString(AFont.Name));
-    if (AFont.Height < 0) {
-        Font.setPixelSize(-AFont.Height);
-    } else if (AFont.Height > 0) {
+    const int Height = std::clamp(AFont.Height, -LargestFontHeight, LargestFontHeight);
+    if (Height < 0) {
+        Font.setPixelSize(-Height);
+    } else if (Height > 0) {
         // A positive height is the whole line, ascent and descent, of which the characters take a part.
-        Font.setPixelSize(AFont.Height);
+        Font.setPixelSize(Height);
         const qreal Line = QFontMetricsF(Font).height();
-        Font.setPixelSize(std::max(1, qRound(AFont.Height * AFont.Height / Line)));
+        Font.setPixelSize(std::max(1, qRound(Height * Height / Line)));
     }
     Font.setBold(AFont.Style.Contains(TFontStyle::fsBold));
     Font.setItalic(AFont.Style.Contains(TFontStyle::fsItalic));

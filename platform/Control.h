@@ -20,6 +20,11 @@ class ComponentKey {
 // alClient whatever the other aligned controls leave.
 enum class TAlign { alNone, alTop, alClient };
 
+// The largest size and the farthest position that a control can take, each way: Qt's own limit.
+inline constexpr int LargestExtent = 16777215;
+// The tallest font, in pixels, that a control takes.
+inline constexpr int LargestFontHeight = 1000;
+
 // A visible part of a form, backed by one widget that it owns.
 class TControl : public TObject {
 public:
@@ -41,7 +46,8 @@ public:
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign AAlign) { FAlign = AAlign; }
 
-    // The control's own font once one is set; until then its parent's, as the widget shows it.
+    // The control's own font once one is set; until then its parent's, as the widget shows it. A height
+    // beyond LargestFontHeight either way is taken as that.
     TFont Font() const;
     void SetFont(const TFont& AFont);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -84,9 +85,14 @@ TForm::TOuterBounds TForm::OuterBounds() const {
 void TForm::SetOuterBounds(const TOuterBounds& ABounds) {
     QWidget& Window = WidgetOf(*this);
     // For a window, Qt's move places the frame and resize sizes the client area.
-    Window.move(ABounds.Left, ABounds.Top);
-    Window.resize(std::max(0, ABounds.Width - 2 * DesignedFrameSide),
-                  std::max(0, ABounds.Height - DesignedFrameTop - DesignedFrameSide));
+    // In 64 bits: the frame is taken off sizes that may be anywhere in the 32-bit range.
+    const auto Client = [](std::int64_t Outer, std::int64_t Frame) {
+        return static_cast<int>(std::clamp<std::int64_t>(Outer - Frame, 0, LargestExtent));
+    };
+    Window.move(std::clamp(ABounds.Left, -LargestExtent, LargestExtent),
+                std::clamp(ABounds.Top, -LargestExtent, LargestExtent));
+    Window.resize(Client(ABounds.Width, 2 * DesignedFrameSide),
+                  Client(ABounds.Height, DesignedFrameTop + DesignedFrameSide));
 }
 
 bool TForm::Visible() const {

@@ -53,7 +53,8 @@ public:
     void SetColor(TColor AColor);
 
     // The window's place and size as designed: Left and Top on the screen, Width and Height with the
-    // frame and title bar, which the designer reckoned at 8 pixels a side and 30 on top.
+    // frame and title bar, which the designer reckoned at 8 pixels a side and 30 on top. Values beyond
+    // LargestExtent are taken as that.
     struct TOuterBounds {
         int Left;
         int Top;

@@ -1,5 +1,6 @@
 #include "frmMainFrm.h"
 
+#include "Cast.h"
 #include "FreeAndNil.h"
 #include "uEllipse.h"
 #include "uRectangle.h"
@@ -61,7 +62,7 @@ void TMainFrm::PaintBoxMouseUp(TObject&, TMouseButton, TShiftState, int X, int Y
 }
 
 void TMainFrm::PaintBoxPaint(TObject& Sender) {
-    TCanvas& Canvas = dynamic_cast<TPaintBox&>(Sender).Canvas;
+    TCanvas& Canvas = As<TPaintBox>(Sender).Canvas;
     Canvas.Brush.Color = clWhite;
     Canvas.FillRect(Canvas.ClipRect());
     const int Count = FShapes->Count();

@@ -1,3 +1,4 @@
+#include "Cast.h"
 #include "Form.h"
 #include "WidgetOf.h"
 
@@ -126,6 +127,17 @@ TEST(FormReader, EveryMistakeStopsTheReadWithOneMessageThatSaysWhereAndWhat) {
          "test.json: /Properties/Width: Test: expected a whole number, not 1.5"},
         {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Width": 3000000000}})",
          "test.json: /Properties/Width: Test: expected a whole number, not 3e+09"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Width": -2147483648}})",
+         "test.json: /Properties/Width: Test: must be from 0 to 16777215, not -2147483648"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Left": 16777216}})",
+         "test.json: /Properties/Left: Test: must be from -16777215 to 16777215, not 16777216"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Font.Height": 100000}})",
+         "test.json: /Properties/Font.Height: Test: must be from -1000 to 1000, not 100000"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Font.Height": -2147483648}})",
+         "test.json: /Properties/Font.Height: Test: must be from -1000 to 1000, not -2147483648"},
+        {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Area", "Class": "TPaintBox",
+             "Properties": {"Height": -1}}]})",
+         "test.json: /Children/0/Properties/Height: Area: must be from 0 to 16777215, not -1"},
         {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Caption": 5}})",
          "test.json: /Properties/Caption: Test: expected a text, not 5"},
         {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"OldCreateOrder": "no"}})",
@@ -215,6 +227,20 @@ TEST(FormReader, AFailingOnCreateFailsTheFormAfterItsOnDestroyRan) {
     TTestForm::FailCreate = false;
     EXPECT_EQ(TTestForm::Creates, 1);
     EXPECT_EQ(TTestForm::Destroys, 1);
+}
+
+class TCastProbe final : public TObject {};
+
+TEST(FormReader, AHandlerGivenASenderOfAnotherClassFailsClearly) {
+    TCastProbe Probe;
+    EXPECT_EQ(&As<TObject>(Probe), &Probe);
+    try {
+        As<TPaintBox>(Probe);
+        ADD_FAILURE() << "cast without complaint";
+    } catch (const TInvalidCast& Error) {
+        EXPECT_EQ(std::string(Error.what()),
+                  "invalid class typecast: a (anonymous namespace)::TCastProbe is not a TPaintBox");
+    }
 }
 
 TEST(FormReader, ADefinitionThatIsNotBuiltInIsAnError) {
