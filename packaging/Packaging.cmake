@@ -1,0 +1,64 @@
+# Installing the program where a desktop finds it, the Debian package made from that, and the tests
+# that check both. Included at the end of the top-level CMakeLists.txt, once the target `pellandor` exists.
+
+include(GNUInstallDirs)
+
+set(PELLANDOR_APP_ID org.pellandor.Shapes)
+set(PELLANDOR_ICON_SIZES 16 32 48 64 128)
+
+install(TARGETS pellandor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Desktops look the entry, its metadata and its icons up by the application id, so each is installed
+# under that name whatever it is called here.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PELLANDOR_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PELLANDOR_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(Size IN LISTS PELLANDOR_ICON_SIZES)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/${Size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${Size}x${Size}/apps
+        RENAME ${PELLANDOR_APP_ID}.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pellandor)
+set(CPACK_PACKAGE_VENDOR "The Pellandor developers")
+set(CPACK_PACKAGE_CONTACT "The Pellandor developers <developers@pellandor.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://pellandor.org/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Draw filled ellipses and rectangles")
+# Broken into lines by hand: CPack keeps the breaks, and the Debian control file wants lines under 80.
+set(CPACK_PACKAGE_DESCRIPTION "Pellandor Shapes is a small drawing program. Choose the kind of shape,
+an ellipse or a rectangle, and its fill colour from the two lists above the
+drawing area, then press a mouse button at one corner of a box and release it
+at the opposite corner: the shape fills the box, in the chosen colour, with a
+black outline. The drawing is kept in memory only; nothing is saved.")
+# The build keeps its debugging information for the tests; the package has no use for it.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt libraries the program links, with the versions it was built against, found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt starts on X11 without it; on a Wayland session it would otherwise fall back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
+# The source tree holds several build directories of a working copy; none belongs in a source archive.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/cmake-build-[^/]*/" "/Testing/")
+
+include(CPack)
+
+add_test(NAME pellandor_install_validation
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/validate-install.sh
+        ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
+        ${PELLANDOR_APP_ID} ${PELLANDOR_ICON_SIZES})
+
+# Changes the machine it runs on (dpkg -i, then dpkg -r), so it runs only with CI=true and as root and is
+# reported as skipped elsewhere; it holds the dpkg lock, so it runs alone.
+add_test(NAME pellandor_package_install
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/test-package.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(pellandor_package_install PROPERTIES
+    SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE
+    TIMEOUT 900)
