@@ -58,7 +58,7 @@ soak:
 
 # A Debian package of the program, built with CPack into build/.
 package:
-	scripts/install-deps build
+	scripts/install-deps test
 	$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && cpack -G DEB
 
