@@ -49,6 +49,9 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/cmake-build-[^/]*/" 
 
 include(CPack)
 
+# The sanitizer build makes no package for users, and its installed program would need the sanitizers'
+# runtime settings: the plain build checks what users get.
+if(NOT PELLANDOR_SANITIZE)
 add_test(NAME pellandor_install_validation
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/validate-install.sh
         ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
@@ -62,3 +65,4 @@ set_tests_properties(pellandor_package_install PROPERTIES
     SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE
     TIMEOUT 900)
+endif()
