@@ -1,0 +1,10 @@
+# The built program as a native client of a weston of the test's own (tests/wayland/run-on-wayland.sh).
+# Left out of the sanitizer build: the program's AddressSanitizer environment would have to be carried
+# through the script to it, and that build proves nothing about the platform plugin that this one does not.
+if(NOT PELLANDOR_SANITIZE)
+    add_test(NAME pellandor_wayland
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-on-wayland.sh $<TARGET_FILE:pellandor>
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # 77: weston, its clients, Qt's Wayland plugin, Xvfb or xdotool is not installed.
+    set_tests_properties(pellandor_wayland PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()

@@ -1,0 +1,357 @@
+#!/usr/bin/env bash
+# The built program as a native Wayland client of weston, with no X server it could reach.
+#
+# Two compositors, because weston's headless backend has no seat at all (no wl_seat global, so no
+# pointer or keyboard, and nothing in it ever asks a window to close):
+#   1. headless: the program must come up as a Wayland client, map its window and show in a
+#      screenshot, and print nothing on stderr. It is then ended with SIGTERM, which proves nothing
+#      about closing and is not counted as a close.
+#   2. weston's X11 backend inside a private Xvfb: weston then has a real seat, so a pointer click on
+#      the close button of the window's decoration closes it as a person would, and the program must
+#      end with status 0. Only weston talks to that X server; the program has no DISPLAY.
+#
+# Usage: run-on-wayland.sh PATH-TO-PELLANDOR
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).
+set -euo pipefail
+
+readonly SKIP=77
+readonly TITLE="Pellandor - Shapes"
+readonly WIDTH=1024 HEIGHT=768
+
+say() { printf 'run-on-wayland: %s\n' "$*" >&2; }
+fail() { say "FAIL: $*"; exit 1; }
+skip() { say "SKIP: $*"; exit "$SKIP"; }
+
+[[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
+program=$(readlink -f -- "$1")
+[[ -x $program ]] || fail "$1 is not an executable"
+
+# --- What this needs ---------------------------------------------------------------------------
+
+command -v weston >/dev/null || skip "weston is not installed (Debian package weston)"
+for tool in weston-screenshooter weston-debug; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian package weston)"
+done
+# Weston 10 names backends by their module file; later versions also take the short name.
+weston_help=$(weston --help 2>&1 || true)
+if grep -q 'headless-backend\.so' <<<"$weston_help"; then
+    headless_backend=headless-backend.so
+    x11_backend=x11-backend.so
+elif grep -qw 'headless' <<<"$weston_help"; then
+    headless_backend=headless
+    x11_backend=x11
+else
+    skip "this weston has no headless backend"
+fi
+
+# Look where the program's own Qt looks, so that a plugin of another Qt does not count.
+plugin_dirs=()
+if [[ -n ${QT_PLUGIN_PATH:-} ]]; then
+    IFS=: read -r -a plugin_dirs <<<"$QT_PLUGIN_PATH"
+fi
+qtcore=$(ldd "$program" | awk '$1 ~ /^libQt6Core\.so/ { print $3; exit }')
+[[ -n $qtcore ]] && plugin_dirs+=("$(dirname "$qtcore")/qt6/plugins")
+command -v qtpaths6 >/dev/null && plugin_dirs+=("$(qtpaths6 --plugin-dir 2>/dev/null || true)")
+wayland_plugin=
+for dir in "${plugin_dirs[@]}"; do
+    for name in libqwayland-generic.so libqwayland-egl.so; do
+        if [[ -n $dir && -f $dir/platforms/$name ]]; then
+            wayland_plugin=$dir/platforms/$name
+            break 2
+        fi
+    done
+done
+[[ -n $wayland_plugin ]] || skip "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)"
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages xvfb and xdotool), needed to close the window"
+done
+
+# --- Everything started here is stopped here, whatever happens ---------------------------------
+
+runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-wayland.XXXXXX")
+chmod 0700 "$runtime_dir"
+artifacts=$PWD/wayland-run
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+started=() # pids, in the order started
+
+# Stops the given pids and forgets them, so that the trap never signals a pid reused since.
+stop() {
+    local pid
+    for pid in "$@"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "$@"; do
+        for _ in $(seq 50); do
+            alive "$pid" || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        forget "$pid"
+    done
+}
+
+forget() {
+    local kept=() pid
+    for pid in "${started[@]}"; do
+        [[ $pid == "$1" ]] || kept+=("$pid")
+    done
+    started=("${kept[@]}")
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    local reversed=() i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do reversed+=("${started[i]}"); done
+    # One at a time, newest first, so that weston never sees its X server go before it does.
+    for i in "${reversed[@]}"; do stop "$i"; done
+    cp -f "$runtime_dir"/*.log "$artifacts"/ 2>/dev/null || true
+    rm -rf "$runtime_dir"
+    say "logs and the screenshot are in $artifacts"
+    exit "$status"
+}
+trap cleanup EXIT
+# Without this a failed command would end the run with no word of where.
+trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+trap 'exit 1' INT TERM HUP
+
+# A zombie still answers kill -0, so look at its state: the status must stay for wait to collect.
+alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]]
+}
+
+wait_until() { # seconds, command...
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+wait_for() { # seconds, description, command...
+    local seconds=$1 what=$2
+    shift 2
+    wait_until "$seconds" "$@" || fail "$what did not happen within ${seconds}s"
+}
+
+# --- Helpers on one compositor -----------------------------------------------------------------
+
+# Starts weston on socket $1 with backend $2 and further options; sets weston_pid.
+start_weston() {
+    local socket=$1 backend=$2
+    shift 2
+    # --idle-time=0: no fading to black or locking in the middle of a run.
+    XDG_RUNTIME_DIR=$runtime_dir weston --backend="$backend" --socket="$socket" --no-config \
+        --idle-time=0 --debug --log="$runtime_dir/weston-$socket.log" "$@" \
+        >"$runtime_dir/weston-$socket.out.log" 2>&1 &
+    weston_pid=$!
+    started+=("$weston_pid")
+    wait_for 20 "weston on $socket starting" weston_ready "$socket"
+}
+weston_ready() {
+    alive "$weston_pid" || { cat "$runtime_dir/weston-$1.log" >&2 2>/dev/null; fail "weston on $1 ended at start"; }
+    [[ -S $runtime_dir/$1 ]]
+}
+
+# Weston's own view of its clients, through the debug protocol that --debug enables.
+scene_graph() { # socket, file
+    rm -f "$2" # weston-debug appends
+    XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$1 timeout 10 weston-debug -o "$2" scene-graph 2>/dev/null
+}
+
+# A view's corners, "x1 y1 x2 y2", from the position line that follows the view's own line, which
+# must hold both strings given.
+view_geometry() { # scene-graph file, string, string
+    awk -v a="$2" -v b="$3" '
+        /^[ \t]*View / { found = index($0, a) && index($0, b); next }
+        found && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5; exit }
+    ' "$1"
+}
+toplevel_geometry() { # scene-graph file, pid
+    view_geometry "$1" "role xdg_toplevel, PID $2," "top-level window '$TITLE'"
+}
+
+toplevel_shown() { # socket, pid, file
+    alive "$2" || fail "the program ended before its window was shown (stderr: $(head -c 2000 "$runtime_dir/$1.err"))"
+    scene_graph "$1" "$3" && [[ -n $(toplevel_geometry "$3" "$2") ]]
+}
+
+# Starts the program as a client of socket $1, with extra environment in the remaining arguments;
+# sets program_pid. DISPLAY and WAYLAND_SOCKET go, so that X11 or an inherited connection is out of
+# reach, and so do the settings that would hide or reshape Qt's warnings.
+start_program() {
+    local socket=$1
+    shift
+    env -u DISPLAY -u WAYLAND_SOCKET -u QT_LOGGING_RULES -u QT_MESSAGE_PATTERN \
+        XDG_RUNTIME_DIR="$runtime_dir" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+        XDG_CONFIG_HOME="$runtime_dir/config" QT_FORCE_STDERR_LOGGING=1 "$@" \
+        "$program" >"$runtime_dir/$socket.out" 2>"$runtime_dir/$socket.err" &
+    program_pid=$!
+    started+=("$program_pid")
+}
+
+# The platform plugin that the running process has loaded, read from its own memory map.
+check_platform_plugin() { # pid
+    local maps
+    maps=$(cat "/proc/$1/maps")
+    grep -qE '/platforms/libqwayland-(generic|egl)\.so' <<<"$maps" \
+        || fail "the program has not loaded Qt's Wayland platform plugin"
+    if grep -qE '/platforms/libq(xcb|offscreen|minimal|vnc|eglfs|linuxfb)\.so' <<<"$maps"; then
+        fail "the program loaded another platform plugin: $(grep -oE '/platforms/libq[a-z-]+\.so' <<<"$maps" | sort -u | tr '\n' ' ')"
+    fi
+}
+
+mkdir -p "$runtime_dir/config"
+
+# --- 1. Headless: a native client, its window, a screenshot ------------------------------------
+
+say "weston $(weston --version 2>&1 | awk '{print $2}'), Qt plugin $wayland_plugin"
+socket=pellandor-headless-$$
+# The pixman renderer, because the headless default renders nothing and a screenshot would be empty.
+start_weston "$socket" "$headless_backend" --use-pixman --width="$WIDTH" --height="$HEIGHT"
+headless_weston=$weston_pid
+
+start_program "$socket" WAYLAND_DEBUG=client
+headless_program=$program_pid
+wait_for 30 "the window showing on the headless compositor" \
+    toplevel_shown "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
+say "weston lists the program (pid $headless_program) as an xdg_toplevel titled '$TITLE' at $(toplevel_geometry "$artifacts/headless-scene-graph.txt" "$headless_program")"
+
+# The client's own record of its requests on that socket.
+err=$runtime_dir/$socket.err
+grep -qE "^\[ *[0-9]+\.[0-9]+\] +-> xdg_toplevel@[0-9]+\.set_title\(\"$TITLE\"\)" "$err" \
+    || fail "the program's Wayland log has no xdg_toplevel.set_title(\"$TITLE\")"
+# The compositor puts the surface on its output once it is composited.
+wait_for 10 "the window's surface entering the output" \
+    grep -qE '^\[ *[0-9]+\.[0-9]+\] +wl_surface@[0-9]+\.enter\(wl_output@[0-9]+\)' "$err"
+check_platform_plugin "$headless_program"
+
+# Give the frame after mapping time to reach the output before it is captured.
+sleep 1
+mkdir -p "$runtime_dir/shot"
+(cd "$runtime_dir/shot" && XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$socket timeout 20 weston-screenshooter) \
+    || fail "weston-screenshooter failed"
+shots=("$runtime_dir"/shot/*.png)
+[[ -f ${shots[0]} ]] || fail "weston-screenshooter wrote no image"
+mv "${shots[0]}" "$artifacts/headless-screenshot.png"
+# PNG signature, then the IHDR chunk's width and height as 32-bit big-endian numbers.
+read -r -a header < <(od -An -tx1 -N24 "$artifacts/headless-screenshot.png" | tr -s ' \n' ' '; echo)
+[[ ${header[*]:0:8} == "89 50 4e 47 0d 0a 1a 0a" ]] || fail "the screenshot is not a PNG"
+shot_width=$((16#${header[16]}${header[17]}${header[18]}${header[19]}))
+shot_height=$((16#${header[20]}${header[21]}${header[22]}${header[23]}))
+((shot_width == WIDTH && shot_height == HEIGHT)) \
+    || fail "the screenshot is ${shot_width}x${shot_height}, not the output's ${WIDTH}x${HEIGHT}"
+say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height})"
+
+alive "$headless_program" || fail "the program ended by itself on the headless compositor"
+stop "$headless_program"
+cp "$err" "$artifacts/headless-program-stderr.log"
+# Everything on stderr but the protocol log itself is the program's or Qt's own: none is expected.
+others=$(grep -vE '^\[ *[0-9]+\.[0-9]+\] ' "$err" || true)
+[[ -z $others ]] || fail "the program printed on stderr on the headless compositor:
+$others"
+say "headless: a native Wayland client, window mapped and captured, nothing on stderr but the protocol log"
+stop "$headless_weston"
+
+# --- 2. A compositor with a seat: closed by a click, status 0 ----------------------------------
+
+# -displayfd: Xvfb picks a free display number and writes it once it accepts connections.
+# The X screen is larger than weston's window so that the pointer can leave it and come back in.
+Xvfb -displayfd 3 -screen 0 "$((WIDTH + 256))x$((HEIGHT + 256))x24" -nolisten tcp \
+    3>"$runtime_dir/xdisplay" >"$runtime_dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+started+=("$xvfb_pid")
+x_ready() {
+    alive "$xvfb_pid" || fail "Xvfb ended at start: $(cat "$runtime_dir/xvfb.log")"
+    grep -qx '[0-9]\+' "$runtime_dir/xdisplay"
+}
+wait_for 20 "Xvfb starting" x_ready
+x_display=:$(cat "$runtime_dir/xdisplay")
+
+socket=pellandor-seat-$$
+DISPLAY=$x_display start_weston "$socket" "$x11_backend" --use-pixman --width="$WIDTH" --height="$HEIGHT"
+
+start_program "$socket"
+seat_program=$program_pid
+wait_for 30 "the window showing on the compositor with a seat" \
+    toplevel_shown "$socket" "$seat_program" "$artifacts/seat-scene-graph.txt"
+check_platform_plugin "$seat_program"
+read -r x1 y1 x2 y2 < <(toplevel_geometry "$artifacts/seat-scene-graph.txt" "$seat_program")
+say "weston lists the program (pid $seat_program) as an xdg_toplevel titled '$TITLE' at $x1 $y1 $x2 $y2"
+
+# Qt draws the decoration itself here (weston offers no server-side one): the close button is the
+# rightmost one in the 30-pixel title bar, about 12 pixels in from the frame's right edge.
+button_x=$((x2 - 12)) button_y=$((y1 + 15))
+# Weston's window has no name to search by, but weston logs its id.
+weston_window=$(sed -n 's/.*x11 output [0-9]*x[0-9]*, window id \([0-9]*\).*/\1/p' "$runtime_dir/weston-$socket.log" | head -n 1)
+[[ -n $weston_window ]] || fail "weston's log does not name its X11 window"
+
+# Weston's own cursor view of the program, "x y" (its top-left corner), or nothing while weston has
+# not put the pointer on the program's window.
+program_cursor() {
+    scene_graph "$socket" "$artifacts/seat-pointer-scene-graph.txt" || return 0
+    view_geometry "$artifacts/seat-pointer-scene-graph.txt" "role wl_pointer-cursor, PID $seat_program," "cursor" \
+        | awk '{ print $1, $2 }'
+}
+# The hotspot of the cursor lies within its 32 by 32 view.
+cursor_near() { # x y
+    local cx cy
+    read -r cx cy < <(program_cursor; echo) || true
+    [[ -n $cx ]] && ((cx <= $1 && $1 - cx < 32 && cy <= $2 && $2 - cy < 32))
+}
+xdo() { DISPLAY=$x_display xdotool "$@"; }
+
+# Weston's X11 backend moves its pointer only once X has told it that the pointer entered its window,
+# and that news is lost now and then when the window appears under the pointer: weston then ignores
+# every motion, and a click lands at the top-left corner. So the pointer goes out of weston's window
+# and back in onto the button, as a hand would, until weston shows the program's own cursor there.
+approach_x=$((button_x - 4))
+on_button=
+for attempt in 1 2 3; do
+    xdo mousemove $((WIDTH + 128)) $((HEIGHT + 128)) sleep 0.2 mousemove --window "$weston_window" "$approach_x" "$button_y"
+    for _ in $(seq 25); do
+        if cursor_near "$approach_x" "$button_y"; then
+            on_button=yes
+            break 2
+        fi
+        sleep 0.2
+    done
+    say "weston did not put the pointer on the close button (move $attempt), moving it again"
+done
+[[ -n $on_button ]] || fail "weston never put the pointer on the window's close button at $approach_x $button_y"
+read -r before_x _ < <(program_cursor; echo)
+# A click right after the pointer entered, with no motion over the button yet, was seen to do
+# nothing now and then. A hand always moves a little on its way, so this pointer does too, and the
+# click waits until weston has passed that motion on.
+xdo mousemove --window "$weston_window" "$button_x" "$button_y"
+moved() { local x; read -r x _ < <(program_cursor; echo) || true; [[ $x == "$((before_x + 4))" ]]; }
+wait_for 5 "weston passing on the motion over the close button" moved
+say "weston shows the program's cursor over the close button at $button_x $button_y: clicking it"
+xdo click 1
+
+program_ended() { ! alive "$seat_program"; }
+if ! wait_until 20 program_ended; then
+    # Where it is stuck is the first thing anyone will ask, and the process is gone after this run.
+    where=
+    if command -v gdb >/dev/null; then
+        gdb -p "$seat_program" -batch -ex 'thread apply all bt' >"$artifacts/seat-program-hang-backtrace.txt" 2>&1 || true
+        where=$(awk '/^Thread 1 /{ main = 1; next } /^Thread /{ main = 0 } main && /^#/' \
+            "$artifacts/seat-program-hang-backtrace.txt" | grep -oE ' in [^ (]+' | head -n 12 | sed 's/^ in //' | tr '\n' ' ')
+    fi
+    fail "the program did not end within 20s of the click on its close button${where:+; its main thread is in: $where(every thread in $artifacts/seat-program-hang-backtrace.txt)}"
+fi
+status=0
+wait "$seat_program" || status=$?
+forget "$seat_program"
+cp "$runtime_dir/$socket.err" "$artifacts/seat-program-stderr.log"
+((status == 0)) || fail "the program ended with status $status after its window was closed"
+[[ ! -s $runtime_dir/$socket.err ]] || fail "the program printed on stderr:
+$(cat "$runtime_dir/$socket.err")"
+say "closed through its window's close button: status 0, nothing on stderr"
+say "PASS"
