@@ -65,7 +65,11 @@ void TApplication::Run() {
     QApplication::exec();
     FClearMainFormReference();
     FMainForm.reset();
-    FQt.reset();
+    // The window system's application object is kept to the end of the process, never destroyed:
+    // Qt 6.4's Wayland integration can wait forever in its destructor for its event thread (seen about
+    // one exit in ten under weston), and nothing after this needs it gone. Held here, it stays reachable.
+    static QtApplication* const KeptToTheEnd = FQt.release();
+    (void)KeptToTheEnd;
 }
 
 void TApplication::HandleException(const std::exception& E) noexcept {

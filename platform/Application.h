@@ -39,7 +39,7 @@ public:
     }
 
     // Shows the main window and runs the message loop until it closes; then clears the reference to the
-    // window, frees it and shuts the window system down.
+    // window and frees it.
     void Run();
 
     // Replaces the standard report of an error that escaped a handler: its text on standard error and in
