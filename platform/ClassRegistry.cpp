@@ -78,9 +78,9 @@ int Extent(const TValue& Value) {
     return Within(Value, 0, LargestExtent);
 }
 
-void RequirePositive(int Value) {
-    if (Value <= 0)
-        throw std::invalid_argument("must be at least 1, not " + std::to_string(Value));
+// A height that must be at least 1.
+int Positive(const TValue& Value) {
+    return Within(Value, 1, LargestExtent);
 }
 
 template <typename Change> void ChangeFont(TControl& Control, Change&& Apply) {
@@ -152,12 +152,8 @@ const TClassInfo ControlClass{
     {},
 };
 
-const TPropertyInfo TabOrderProperty{"TabOrder", TValueKind::Integer, {}, [](TControl& C, const TValue& V) {
-                                         if (Integer(V) < 0)
-                                             throw std::invalid_argument("must be 0 or more, not " +
-                                                                         std::to_string(Integer(V)));
-                                         C.SetTabOrder(Integer(V));
-                                     }};
+const TPropertyInfo TabOrderProperty{
+    "TabOrder", TValueKind::Integer, {}, [](TControl& C, const TValue& V) { C.SetTabOrder(Extent(V)); }};
 
 // One side of a form's designed place and size, frame included.
 TPropertyInfo OuterBound(std::string_view Name, int TForm::TOuterBounds::*Side,
@@ -199,10 +195,7 @@ const TClassInfo FormClass{
         {"TextHeight",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) {
-             RequirePositive(Integer(V));
-             As<TForm>(C).SetTextHeight(Integer(V));
-         }},
+         [](TControl& C, const TValue& V) { As<TForm>(C).SetTextHeight(Positive(V)); }},
         // A form's OnCreate always runs once the form is complete.
         {"OldCreateOrder",
          TValueKind::Boolean,
@@ -266,10 +259,7 @@ const TClassInfo ComboBoxClass{
         {"ItemHeight",
          TValueKind::Integer,
          {},
-         [](TControl& C, const TValue& V) {
-             RequirePositive(Integer(V));
-             As<TComboBox>(C).SetItemHeight(Integer(V));
-         }},
+         [](TControl& C, const TValue& V) { As<TComboBox>(C).SetItemHeight(Positive(V)); }},
         {"Items",
          TValueKind::TextList,
          {},

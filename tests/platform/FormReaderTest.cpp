@@ -150,7 +150,7 @@ TEST(FormReader, EveryMistakeStopsTheReadWithOneMessageThatSaysWhereAndWhat) {
          "read, "
          "not 120"},
         {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"TextHeight": 0}})",
-         "test.json: /Properties/TextHeight: Test: must be at least 1, not 0"},
+         "test.json: /Properties/TextHeight: Test: must be from 1 to 16777215, not 0"},
         {R"({"Name": "Test", "Class": "TTestForm", "Properties": {"Color": "clPink"}})",
          "test.json: /Properties/Color: Test: \"clPink\" is not one of clBlack, clRed, clGreen, clBlue, "
          "clWhite, "
@@ -175,7 +175,7 @@ TEST(FormReader, EveryMistakeStopsTheReadWithOneMessageThatSaysWhereAndWhat) {
          "test.json: /Children/0/Properties/Style: List: \"csDropDown\" is not one of csDropDownList"},
         {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Bar", "Class": "TPanel",
              "Properties": {"TabOrder": -1}}]})",
-         "test.json: /Children/0/Properties/TabOrder: Bar: must be 0 or more, not -1"},
+         "test.json: /Children/0/Properties/TabOrder: Bar: must be from 0 to 16777215, not -1"},
         {R"({"Name": "Test", "Class": "TTestForm", "Children": [{"Name": "Caption", "Class": "TLabel",
              "Properties": {"FocusControl": "Nobody"}}]})",
          "test.json: /Children/0/Properties/FocusControl: Caption: no component is named \"Nobody\""},
