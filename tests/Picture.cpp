@@ -4,23 +4,17 @@
 
 #include <QPainter>
 
-QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw) {
-    QImage Image(W, H, QImage::Format_RGB32);
-    Image.fill(Qt::white);
-    QPainter Painter(&Image);
-    TCanvas Canvas;
-    const CanvasPainter Lend(Canvas, Painter, Clip);
-    Draw(Canvas);
-    return Image;
+QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio) {
+    return PaintImage(W, H, TRect{0, 0, W, H}, Draw, Ratio);
 }
 
-QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio) {
+QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw, qreal Ratio) {
     QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
     Image.setDevicePixelRatio(Ratio);
     Image.fill(Qt::white);
     QPainter Painter(&Image);
     TCanvas Canvas;
-    const CanvasPainter Lend(Canvas, Painter, TRect{0, 0, W, H});
+    const CanvasPainter Lend(Canvas, Painter, Clip);
     Draw(Canvas);
     return Image;
 }

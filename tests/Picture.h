@@ -10,7 +10,8 @@
 // Paints on a white W × H image through a canvas whose clip is the whole image (or Clip, when given),
 // at the given device pixel ratio.
 QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio = 1.0);
-QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw);
+QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw,
+                  qreal Ratio = 1.0);
 
 // One pixel as a character: '.' white, '#' black, 'r' red, 'g' green, 'b' blue, '?' anything else.
 char PixelChar(QRgb Pixel);
