@@ -57,8 +57,8 @@ std::int64_t CoveredPixels(const std::vector<Drag>& Drawing, int Width, int Heig
     return Covered;
 }
 
-void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip) {
+void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip, Rendering How) {
     QPainter Painter(&Image);
-    const CanvasPainter Lend(Form.PaintBox->Canvas, Painter, Clip);
+    const CanvasPainter Lend(Form.PaintBox->Canvas, Painter, Clip, How);
     Form.PaintBoxPaint(*Form.PaintBox);
 }

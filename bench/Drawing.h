@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CanvasPainter.h"
 #include "frmMainFrm.h"
 
 #include <QImage>
@@ -28,4 +29,5 @@ void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing);
 std::int64_t CoveredPixels(const std::vector<Drag>& Drawing, int Width, int Height);
 
 // Paints the window's drawing area onto Image through the window's paint handler, within Clip.
-void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip);
+void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip,
+                           Rendering How = Rendering::Chosen);

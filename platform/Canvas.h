@@ -7,8 +7,10 @@
 #include "Rect.h"
 
 #include <cstdint>
+#include <memory>
 
 class CanvasPainter;
+struct CanvasMemory;
 
 // A drawing surface that is lent to its user only while its control paints.
 //
@@ -17,6 +19,9 @@ class CanvasPainter;
 // nothing. Pen, Brush and Font keep whatever was last written to them, across paints.
 class TCanvas final : public TObject {
 public:
+    TCanvas();
+    ~TCanvas() override;
+
     TPen Pen;
     TBrush Brush;
     TFont Font;
@@ -37,4 +42,6 @@ private:
     CanvasPainter& Session() const;
 
     CanvasPainter* FSession{};
+    // What the canvas keeps for its paints; made by the first paint that records.
+    std::unique_ptr<CanvasMemory> FMemory;
 };

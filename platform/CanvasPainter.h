@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Canvas.h"
+#include "DisplayList.h"
+#include "NewestFirst.h"
 
 #include <QRect>
 
@@ -8,26 +10,62 @@
 
 class QPainter;
 
+// How the figures of one paint reach the pixels. Every way gives the same pixels as drawing each figure
+// in turn, oldest first.
+enum class Rendering {
+    // Recorded, then written newest first or replayed oldest first, whichever this paint's figures make
+    // cheaper.
+    Chosen,
+    // Recorded, then written newest first, each visible pixel once.
+    NewestFirst,
+    // Each figure drawn as it comes, oldest first, every pixel of every figure written.
+    Immediate,
+    // Recorded and then dropped: what the figures cost before any pixel is written, for measuring.
+    Discarded,
+};
+
+// What a canvas keeps from one paint to the next, so that a paint allocates nothing once these have
+// grown to its size.
+struct CanvasMemory {
+    DisplayList Items;
+    NewestFirst Writer;
+};
+
 // Lends a painter to a canvas for the length of one paint: while it lives, the canvas draws through
 // the painter, within the clip rectangle. The canvas takes over the painter's pen and brush.
 class CanvasPainter {
 public:
-    CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect);
+    CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
+                  Rendering How = Rendering::Chosen);
+    // Finishes the paint if Finish has not, leaving out only what could not be written.
     ~CanvasPainter();
 
     CanvasPainter(const CanvasPainter&) = delete;
     CanvasPainter& operator=(const CanvasPainter&) = delete;
 
-    QPainter& Painter() const { return FPainter; }
     const TRect& ClipRect() const { return FClipRect; }
 
-    // A figure's rectangles of brush and of outline, gathered before they are filled; kept for the
-    // whole paint so that a figure costs no allocation.
-    std::vector<QRect> Inside;
-    std::vector<QRect> Outline;
+    // Takes a figure that lies at least partly inside the clip: recorded, or drawn at once where the
+    // paint draws directly. If the record cannot grow, the paint draws what it recorded and goes on
+    // directly.
+    void Draw(const DisplayItem& Item);
+
+    // Writes every figure recorded so far; from then on the canvas draws directly.
+    void Finish();
 
 private:
+    void DrawNow(const DisplayItem& Item);
+    bool NewestFirstPays(const DisplayList& Items) const;
+
     TCanvas& FCanvas;
     QPainter& FPainter;
     TRect FClipRect;
+    Rendering FHow;
+    // The canvas's memory while this paint records into it.
+    CanvasMemory* FRecording{};
+    // Pixels the recorded figures cover inside the clip, overlaps counted again.
+    std::int64_t FArea{};
+    bool FOpaque{true};
+    std::vector<QRect> FInside;
+    std::vector<QRect> FOutline;
 };

@@ -117,11 +117,14 @@ void TPaintBox::Repaint() {
 }
 
 void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect) {
-    const CanvasPainter Lend(Canvas, Painter, ClipRect);
+    CanvasPainter Lend(Canvas, Painter, ClipRect);
     Canvas.Font = Font();
     Canvas.Brush.Color = Color();
     if (OnPaint)
         Application.Dispatch([&] { OnPaint(*this); });
+    // Still within the paint, so that a repaint has its pixels when it returns; and after a handler that
+    // failed part way, what it drew before the failure shows.
+    Application.Dispatch([&] { Lend.Finish(); });
 }
 
 void TPaintBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

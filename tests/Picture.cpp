@@ -8,14 +8,16 @@ QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal
     return PaintImage(W, H, TRect{0, 0, W, H}, Draw, Ratio);
 }
 
-QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw, qreal Ratio) {
+QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw, qreal Ratio,
+                  Rendering How) {
     QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
     Image.setDevicePixelRatio(Ratio);
     Image.fill(Qt::white);
     QPainter Painter(&Image);
     TCanvas Canvas;
-    const CanvasPainter Lend(Canvas, Painter, Clip);
+    CanvasPainter Lend(Canvas, Painter, Clip, How);
     Draw(Canvas);
+    Lend.Finish();
     return Image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "CanvasPainter.h"
 
 #include <QImage>
 
@@ -8,10 +9,10 @@
 #include <string>
 
 // Paints on a white W × H image through a canvas whose clip is the whole image (or Clip, when given),
-// at the given device pixel ratio.
+// at the given device pixel ratio, the figures reaching the pixels as How says.
 QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio = 1.0);
 QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw,
-                  qreal Ratio = 1.0);
+                  qreal Ratio = 1.0, Rendering How = Rendering::Chosen);
 
 // One pixel as a character: '.' white, '#' black, 'r' red, 'g' green, 'b' blue, '?' anything else.
 char PixelChar(QRgb Pixel);

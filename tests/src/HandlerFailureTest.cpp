@@ -2,7 +2,10 @@
 
 #include "AllocationFailure.h"
 #include "Application.h"
+#include "CanvasPainter.h"
 #include "SmallObjectPool.h"
+
+#include <QPainter>
 
 #include <cstdio>
 #include <stdexcept>
@@ -111,31 +114,64 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAReleaseMayFail) {
     EXPECT_EQ(At(After, 460, 140), 0x0000FFu) << "and the one added after the failures";
 }
 
-// Whatever the paint handler allocates fails in turn; Qt's own painting machinery around it is left
-// out, as it is not written to survive a failing allocation.
-TEST_F(FailingAllocationTest, EveryAllocationOfAPaintMayFail) {
-    long FailAt = 0;
-    long Allocations = 0;
+// The canvas keeps what a paint records from one paint to the next, so that painting shapes it has
+// painted before allocates nothing in the handler: no figure costs an allocation.
+TEST_F(FailingAllocationTest, APaintOfShapesPaintedBeforeAllocatesNothing) {
+    long Allocations = -1;
     Form->PaintBox->OnPaint = [&](TObject& Sender) {
-        const AllocationFailure::Armed Failing(FailAt);
+        const AllocationFailure::Armed Counting(0);
         Form->PaintBoxPaint(Sender);
         Allocations = AllocationFailure::Count();
     };
     Form->PaintBox->Repaint();
-    ASSERT_GT(Allocations, 0);
-    const long Total = Allocations;
-    std::printf("a paint allocates %ld times\n", Total);
+    EXPECT_EQ(Allocations, 0);
+    EXPECT_EQ(Screen(), Reference);
+}
 
-    for (FailAt = 1; FailAt <= Total; ++FailAt) {
-        Reports.clear();
-        Form->PaintBox->Repaint();
-        ASSERT_EQ(Reports.size(), 1u) << "allocation " << FailAt << " of " << Total;
+// A canvas that has never painted must find memory to record its figures in, and then to write them.
+// Each allocation of such a paint fails in turn. Where the record or the newest-first pass cannot have
+// its memory, the paint draws directly instead, reports nothing and shows every shape; drawing directly,
+// oldest first, reports each failure of its own, as it always has. No paint leaves a shape out without
+// saying so.
+TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
+    const int W = Form->PaintBox->Width();
+    const int H = Form->PaintBox->Height();
+    const auto Paint = [&](Rendering How, long FailAt, bool& Failed) {
+        QImage Image(W, H, QImage::Format_RGB32);
+        Image.fill(Qt::gray);
+        QPainter Painter(&Image);
+        TCanvas Canvas;
+        const AllocationFailure::Armed Failing(FailAt);
+        Failed = false;
+        try {
+            CanvasPainter Lend(Canvas, Painter, {0, 0, W, H}, How);
+            Canvas.Brush.Color = clWhite;
+            Canvas.FillRect(Canvas.ClipRect());
+            for (int Index = 0; Index < Form->Shapes()->Count(); ++Index)
+                Form->Shapes()->Items(Index).Draw(Canvas);
+            Lend.Finish();
+        } catch (const std::bad_alloc&) {
+            Failed = true;
+        }
+        return std::pair{Image, AllocationFailure::Count()};
+    };
+    bool Failed = false;
+    for (const Rendering How : {Rendering::Chosen, Rendering::NewestFirst, Rendering::Immediate}) {
+        const auto [Whole, Total] = Paint(How, 0, Failed);
+        ASSERT_EQ(Whole.copy(0, 0, W, H).convertToFormat(QImage::Format_RGB32), Reference);
+        ASSERT_GT(Total, 0);
+        int Reported = 0;
+        for (long FailAt = 1; FailAt <= Total; ++FailAt) {
+            const QImage Shown = Paint(How, FailAt, Failed).first;
+            if (How == Rendering::NewestFirst)
+                ASSERT_FALSE(Failed) << "allocation " << FailAt << " of " << Total;
+            if (!Failed)
+                ASSERT_EQ(Shown, Whole) << "allocation " << FailAt << " of " << Total;
+            Reported += Failed;
+        }
+        if (How == Rendering::Immediate)
+            EXPECT_EQ(Reported, Total) << "drawing directly reports each allocation that failed";
     }
-
-    FailAt = 0;
-    Reports.clear();
-    EXPECT_EQ(Screen(), Reference) << "the next paint shows every shape";
-    EXPECT_TRUE(Reports.empty());
     EXPECT_EQ(Count(), 2);
 }
 

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <QBackingStore>
+
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -20,6 +23,19 @@ protected:
         QImage Image(Form->PaintBox->Width(), Form->PaintBox->Height(), QImage::Format_RGB32);
         QPainter Painter(&Image);
         const CanvasPainter Lend(Form->PaintBox->Canvas, Painter, {0, 0, Image.width(), Image.height()});
+        Form->PaintBoxPaint(*Form->PaintBox);
+        return Image;
+    }
+
+    // The drawing at the window's ratio, each shape drawn in turn, oldest first, on an image of its own.
+    QImage InOrder() const {
+        const qreal Ratio = Factor();
+        const int W = Form->PaintBox->Width();
+        const int H = Form->PaintBox->Height();
+        QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
+        Image.setDevicePixelRatio(Ratio);
+        QPainter Painter(&Image);
+        const CanvasPainter Lend(Form->PaintBox->Canvas, Painter, {0, 0, W, H}, Rendering::Immediate);
         Form->PaintBoxPaint(*Form->PaintBox);
         return Image;
     }
@@ -68,6 +84,41 @@ TEST_F(HighDpiTest, ShapesCoverTheScaledPixelsWithNoGapBetweenFillAndOutline) {
                     << "a gap beside " << X << "," << Y;
         }
     EXPECT_GT(Fill, 0);
+}
+
+// The window's own paint, into the window system's buffer for the whole window at the drawing area's
+// place in it, shows what drawing each shape in turn gives, for a crowd of shapes that hide each other.
+// Only whole factors: at 1.5 the area's place falls between device pixels, and no image of its own can
+// round the same way.
+TEST_F(HighDpiTest, TheWindowShowsWhatDrawingEachShapeInTurnGives) {
+    const qreal Scale = Factor();
+    if (Scale != std::floor(Scale))
+        GTEST_SKIP() << "the drawing area lies between device pixels";
+    std::mt19937 Random(5);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    for (int Shape = 0; Shape < 400; ++Shape) {
+        Form->ComboBox1->SetItemIndex(Between(0, 1));
+        Form->ComboBox2->SetItemIndex(Between(0, 3));
+        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(-50, 560),
+                                Between(-50, 320));
+        Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(-50, 560),
+                              Between(-50, 320));
+    }
+    ASSERT_EQ(Area().geometry().topLeft(), QPoint(0, 33));
+    // The window system's buffer counts device pixels.
+    const QRect Place(Area().geometry().topLeft() * Scale, Area().geometry().size() * Scale);
+    QPaintDevice* const Buffer = Window().backingStore()->paintDevice();
+    ASSERT_EQ(Buffer->devType(), QInternal::Image);
+    const QImage Shown = static_cast<QImage*>(Buffer)->copy(Place).convertToFormat(QImage::Format_RGB32);
+    const QImage Reference = InOrder();
+    ASSERT_EQ(Shown.size(), Reference.size());
+    int Differ = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y)
+        for (int X = 0; X < Shown.width(); ++X)
+            Differ += Shown.pixel(X, Y) != Reference.pixel(X, Y);
+    EXPECT_EQ(Differ, 0) << "pixels that differ";
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+#include "Picture.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct Figure {
+    enum { Fill, Rectangle, Ellipse } Kind;
+    TRect Corners;
+    TColor Brush;
+    TColor Pen;
+};
+
+const TColor Colours[] = {clRed, clGreen, clBlue, clBlack, clWhite, TColor{0x563412}, clBtnFace};
+
+// A drawing of any kinds and colours in a W x H area: mostly boxes inside or across it, in any drag
+// direction, with zero-size, tiny and huge boxes and corners near the ends of the 32-bit range.
+std::vector<Figure> RandomDrawing(std::mt19937& Random, int W, int H, int Count) {
+    const auto Between = [&](std::int64_t Low, std::int64_t High) {
+        return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(Low, High)(Random));
+    };
+    const auto Coordinate = [&](int Size) {
+        switch (Between(0, 9)) {
+        case 0:
+            return Between(INT32_MIN, INT32_MIN + 3);
+        case 1:
+            return Between(INT32_MAX - 3, INT32_MAX);
+        case 2:
+            return Between(-100000, 100000);
+        default:
+            return Between(-Size / 2, Size + Size / 2);
+        }
+    };
+    std::vector<Figure> Drawing;
+    for (int Index = 0; Index < Count; ++Index) {
+        Figure F{static_cast<decltype(Figure::Kind)>(Between(0, 2)),
+                 {},
+                 Colours[Between(0, 6)],
+                 Between(0, 3) == 0 ? Colours[Between(0, 6)] : clBlack};
+        const std::int32_t X = Coordinate(W);
+        const std::int32_t Y = Coordinate(H);
+        if (Between(0, 2) == 0) { // tiny, or of no size at all
+            F.Corners = {X, Y,
+                         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{X} + Between(-4, 4),
+                                                                            INT32_MIN, INT32_MAX)),
+                         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{Y} + Between(-4, 4),
+                                                                            INT32_MIN, INT32_MAX))};
+        } else {
+            F.Corners = {X, Y, Coordinate(W), Coordinate(H)};
+        }
+        Drawing.push_back(F);
+    }
+    return Drawing;
+}
+
+void DrawAll(TCanvas& Canvas, const std::vector<Figure>& Drawing) {
+    for (const Figure& F : Drawing) {
+        Canvas.Brush.Color = F.Brush;
+        Canvas.Pen.Color = F.Pen;
+        switch (F.Kind) {
+        case Figure::Fill:
+            Canvas.FillRect(F.Corners);
+            break;
+        case Figure::Rectangle:
+            Canvas.Rectangle(F.Corners);
+            break;
+        case Figure::Ellipse:
+            Canvas.Ellipse(F.Corners.Left, F.Corners.Top, F.Corners.Right, F.Corners.Bottom);
+            break;
+        }
+    }
+}
+
+std::string Describe(const std::vector<Figure>& Drawing) {
+    std::ostringstream Text;
+    for (const Figure& F : Drawing)
+        Text << "\n  "
+             << "FRE"[F.Kind] << " " << F.Corners.Left << "," << F.Corners.Top << " " << F.Corners.Right
+             << "," << F.Corners.Bottom << " brush " << std::hex << static_cast<std::uint32_t>(F.Brush)
+             << " pen " << static_cast<std::uint32_t>(F.Pen) << std::dec;
+    return Text.str();
+}
+
+// Thousands of drawings, each painted oldest first figure by figure (the reference), and then through
+// the record: newest first, and as the paint chooses. Whole images must agree, at every ratio, in random
+// clips.
+TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
+    std::mt19937 Random(20261222);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    int Compared = 0;
+    for (int Round = 0; Round < 3000; ++Round) {
+        const int W = Between(1, 48);
+        const int H = Between(1, 40);
+        // Mostly a crowd, which covers the clip and leaves the oldest figures wholly hidden.
+        const int Count = Between(0, 3) == 0 ? Between(0, 4) : Between(5, 120);
+        const std::vector<Figure> Drawing = RandomDrawing(Random, W, H, Count);
+        TRect Clip{0, 0, W, H};
+        if (Between(0, 1) == 0) {
+            Clip.Left = Between(0, W - 1);
+            Clip.Top = Between(0, H - 1);
+            Clip.Right = Between(Clip.Left + 1, W);
+            Clip.Bottom = Between(Clip.Top + 1, H);
+        }
+        const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round % 3)];
+        const auto Paint = [&](Rendering How) {
+            return PaintImage(
+                W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
+        };
+        const QImage Reference = Paint(Rendering::Immediate);
+        for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
+            const QImage Recorded = Paint(How);
+            ASSERT_EQ(Picture(Recorded), Picture(Reference))
+                << "round " << Round << ", " << (How == Rendering::Chosen ? "chosen" : "newest first") << ", "
+                << W << " x " << H << " at " << Ratio << ", clip " << Clip.Left << "," << Clip.Top << " "
+                << Clip.Right << "," << Clip.Bottom << Describe(Drawing);
+            ASSERT_EQ(Recorded, Reference) << "round " << Round << ": colours that print alike differ";
+            ++Compared;
+        }
+    }
+    EXPECT_EQ(Compared, 6000);
+}
+
+// A translucent colour must blend with what lies under it, so its paint cannot be written newest first.
+TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
+    const QPalette Saved = QGuiApplication::palette();
+    QPalette Translucent = Saved;
+    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
+    QGuiApplication::setPalette(Translucent);
+    const auto Draw = [](TCanvas& Canvas) {
+        Canvas.Brush.Color = clRed;
+        Canvas.Rectangle({0, 0, 8, 8});
+        Canvas.Brush.Color = clBtnFace;
+        Canvas.Rectangle({2, 2, 12, 12});
+    };
+    const QImage Reference = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Immediate);
+    const QImage Chosen = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Chosen);
+    const QImage Newest = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::NewestFirst);
+    QGuiApplication::setPalette(Saved);
+    EXPECT_NE(Reference.pixel(4, 4), Reference.pixel(10, 10)) << "the red shows through the blue";
+    EXPECT_EQ(Chosen, Reference);
+    EXPECT_EQ(Newest, Reference);
+}
+
+} // namespace
