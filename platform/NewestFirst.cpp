@@ -1,10 +1,16 @@
 #include "NewestFirst.h"
 
+#include "ImageTarget.h"
+
 #include <algorithm>
 
 void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items) {
     FFree.Reset(Clip);
-    FRuns.Reset(Clip);
+    // Straight into the image where it can be, since each pixel is written once and in no particular
+    // order; otherwise gathered, so that the painter gets few and large fills.
+    const std::optional<ImageTarget> Image = ImageTarget::Of(Painter);
+    if (!Image)
+        FRuns.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
         const std::int64_t Left = std::max(Item->Left, Clip.Left);
         const std::int64_t Right = std::min(Item->Right, Clip.Right);
@@ -18,7 +24,11 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                 continue;
             const ItemRow Row = RowOf(*Item, Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
-                if (From < To)
+                if (From >= To)
+                    return;
+                if (Image)
+                    Image->Fill(Y, From, To, Colour);
+                else
                     FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
@@ -29,5 +39,6 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                        });
         }
     }
-    FRuns.WriteTo(Painter);
+    if (!Image)
+        FRuns.WriteTo(Painter);
 }

@@ -1,11 +1,8 @@
 #include "PixelRuns.h"
 
-#include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 void PixelRuns::Reset(const TRect& Clip) {
     FClip = Clip;
@@ -34,62 +31,7 @@ void PixelRuns::WriteTo(QPainter& Painter) {
     const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
     for (std::size_t Row = 0; Row < Rows; ++Row)
         Tidy(FRows[Row]);
-    if (!WriteIntoImage(Painter))
-        WriteThroughPainter(Painter);
-}
-
-// Only where the painter maps a pixel to a whole block of device pixels, as it does at ratios 1 and 2,
-// and clips to no more than one rectangle: otherwise its rounding decides which device pixels a pixel's
-// edge covers, and only it knows.
-bool PixelRuns::WriteIntoImage(QPainter& Painter) {
-    QPaintEngine* Engine = Painter.paintEngine();
-    if (Engine == nullptr || Engine->type() != QPaintEngine::Raster || Painter.hasClipping() ||
-        Painter.opacity() != 1.0 || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    QPaintDevice* Device = Engine->paintDevice();
-    if (Device == nullptr || Device->devType() != QInternal::Image)
-        return false;
-    const auto& Image = *static_cast<const QImage*>(Device);
-    if (Image.format() != QImage::Format_RGB32 && Image.format() != QImage::Format_ARGB32 &&
-        Image.format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    const QTransform Mapping = Painter.deviceTransform();
-    const qreal Scale = Mapping.m11();
-    if (Mapping.type() > QTransform::TxScale || Mapping.m22() != Scale || (Scale != 1.0 && Scale != 2.0) ||
-        Mapping.dx() != std::floor(Mapping.dx()) || Mapping.dy() != std::floor(Mapping.dy()))
-        return false;
-    QRect Limit = Image.rect();
-    const QRegion SystemClip = Engine->systemClip();
-    if (!SystemClip.isEmpty()) {
-        if (SystemClip.rectCount() != 1)
-            return false;
-        Limit &= SystemClip.boundingRect();
-    }
-
-    const auto Factor = static_cast<std::int64_t>(Scale);
-    const auto OffsetX = static_cast<std::int64_t>(Mapping.dx());
-    const auto OffsetY = static_cast<std::int64_t>(Mapping.dy());
-    // The painter began on this image, so its pixels are already the painter's own and not shared:
-    // writing through them cannot detach it.
-    auto* const Bits = const_cast<uchar*>(Image.constBits());
-    const qsizetype Stride = Image.bytesPerLine();
-    const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
-    for (std::size_t Row = 0; Row < Rows; ++Row) {
-        const std::int64_t Top = OffsetY + Factor * (FClip.Top + static_cast<std::int64_t>(Row));
-        for (std::int64_t DeviceY = std::max<std::int64_t>(Top, Limit.top());
-             DeviceY < std::min<std::int64_t>(Top + Factor, std::int64_t{Limit.bottom()} + 1); ++DeviceY) {
-            auto* const Line = reinterpret_cast<QRgb*>(Bits + DeviceY * Stride);
-            for (const Run& Columns : FRows[Row]) {
-                const std::int64_t From =
-                    std::max<std::int64_t>(OffsetX + Factor * Columns.Left, Limit.left());
-                const std::int64_t To =
-                    std::min<std::int64_t>(OffsetX + Factor * Columns.Right, std::int64_t{Limit.right()} + 1);
-                if (From < To)
-                    std::fill(Line + From, Line + To, Columns.Colour);
-            }
-        }
-    }
-    return true;
+    WriteThroughPainter(Painter);
 }
 
 // Runs that repeat from row to row become one rectangle, and each colour one call: the painter's cost

@@ -22,8 +22,7 @@ public:
         FRows[static_cast<std::size_t>(Row - FClip.Top)].push_back({Left, Right, Colour});
     }
 
-    // Writes every run through Painter, or straight into the image that it paints on where that gives
-    // the very pixels that the painter would. Every colour must be opaque.
+    // Writes every run through Painter.
     void WriteTo(QPainter& Painter);
 
 private:
@@ -44,7 +43,6 @@ private:
 
     // Sorts a row's runs and joins neighbours of one colour.
     static void Tidy(std::vector<Run>& Row);
-    bool WriteIntoImage(QPainter& Painter);
     void WriteThroughPainter(QPainter& Painter);
     void Close(const Band& Open, std::int32_t Bottom);
 

@@ -163,14 +163,17 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
         int Reported = 0;
         for (long FailAt = 1; FailAt <= Total; ++FailAt) {
             const QImage Shown = Paint(How, FailAt, Failed).first;
-            if (How == Rendering::NewestFirst)
+            if (How == Rendering::NewestFirst) {
                 ASSERT_FALSE(Failed) << "allocation " << FailAt << " of " << Total;
-            if (!Failed)
+            }
+            if (!Failed) {
                 ASSERT_EQ(Shown, Whole) << "allocation " << FailAt << " of " << Total;
+            }
             Reported += Failed;
         }
-        if (How == Rendering::Immediate)
+        if (How == Rendering::Immediate) {
             EXPECT_EQ(Reported, Total) << "drawing directly reports each allocation that failed";
+        }
     }
     EXPECT_EQ(Count(), 2);
 }
