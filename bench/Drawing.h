@@ -16,17 +16,36 @@ struct Drag {
     int Colour;
 };
 
-// A fixed drawing of Count shapes for a Width x Height area: mixed kinds and colours, boxes of 1 to 200
-// pixels each way dragged in any direction, some running out of the area.
-std::vector<Drag> MakeDrawing(int Count, int Width, int Height, std::uint32_t Seed = 20261222);
+// The kinds a drawing holds; the indices are the first list's.
+enum class Kinds { Mixed, Ellipses, Rectangles };
+
+// The boxes of a drawing: Smallest to Largest pixels each way, of the given kinds.
+struct DrawingOptions {
+    int Smallest{1};
+    int Largest{200};
+    Kinds Of{Kinds::Mixed};
+};
+
+// A fixed drawing of Count shapes for a Width x Height area: mixed colours, boxes dragged in any
+// direction, some running out of the area. For one seed and one range of sizes, the drawings of all
+// ellipses and of all rectangles have the mixed drawing's boxes and colours.
+std::vector<Drag> MakeDrawing(int Count, int Width, int Height, std::uint32_t Seed = 20261222,
+                              const DrawingOptions& Options = {});
+
+// A fixed drawing of Count shapes of mixed kinds and colours whose boxes each run 1 to 50 pixels past
+// all four sides of the area: every rectangle covers it all, every ellipse all but its corners.
+std::vector<Drag> MakeCoveringDrawing(int Count, int Width, int Height, std::uint32_t Seed = 20261222);
 
 // Makes the drawing through the window's own handlers, on a window that is not shown (so that no
 // release repaints).
 void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing);
 
 // How many pixels the drawing's shapes cover inside the area, counted shape by shape as the canvas
-// fills them (overlaps counted again): the work a pixel-writing floor must do.
+// fills them (overlaps counted again): what drawing every figure oldest first writes.
 std::int64_t CoveredPixels(const std::vector<Drag>& Drawing, int Width, int Height);
+
+// How many pixels of the area at least one of the drawing's shapes covers.
+std::int64_t VisiblePixels(const std::vector<Drag>& Drawing, int Width, int Height);
 
 // Paints the window's drawing area onto Image through the window's paint handler, within Clip.
 void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip,
