@@ -8,8 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,8 +21,174 @@
 
 namespace {
 
-constexpr int Counts[] = {1'000, 10'000, 100'000};
-constexpr QSize Areas[] = {{532, 293}, {1920, 1080}};
+// What a comparison draws.
+enum class Scene {
+    Random,     // MakeDrawing's mixed drawing
+    Tiny,       // boxes of 1 to 4 pixels, which leave most of the area white
+    Covering,   // every box runs past all four sides of the area
+    Sparse,     // boxes of up to 100 pixels spread over a large area, so that few overlap
+    Ellipses,   // the random drawing's boxes, all ellipses
+    Rectangles, // the random drawing's boxes, all rectangles
+    Single,     // the random drawing's first shape alone
+};
+
+const char* NameOf(Scene Of) {
+    switch (Of) {
+    case Scene::Random:
+        return "random";
+    case Scene::Tiny:
+        return "tiny";
+    case Scene::Covering:
+        return "covering";
+    case Scene::Sparse:
+        return "sparse";
+    case Scene::Ellipses:
+        return "ellipses";
+    case Scene::Rectangles:
+        return "rectangles";
+    case Scene::Single:
+        return "single";
+    }
+    return "";
+}
+
+// One way of getting a drawing onto the image.
+enum class Path {
+    Chosen,      // the canvas as the program paints
+    NewestFirst, // the canvas, forced newest first
+    Immediate,   // the canvas drawing each figure as it comes, oldest first
+    PlainQt,     // QPainter as a plain program would draw the same boxes
+    FillFloor,   // one fill of the whole image by Qt
+    FigureFloor, // the canvas's work on the figures alone, with no pixel written
+};
+
+constexpr Path Paths[] = {Path::Chosen,  Path::NewestFirst, Path::Immediate,
+                          Path::PlainQt, Path::FillFloor,   Path::FigureFloor};
+
+const char* NameOf(Path Way) {
+    switch (Way) {
+    case Path::Chosen:
+        return "Chosen";
+    case Path::NewestFirst:
+        return "NewestFirst";
+    case Path::Immediate:
+        return "Immediate";
+    case Path::PlainQt:
+        return "PlainQt";
+    case Path::FillFloor:
+        return "FillFloor";
+    case Path::FigureFloor:
+        return "FigureFloor";
+    }
+    return "";
+}
+
+Rendering RenderingOf(Path Way) {
+    switch (Way) {
+    case Path::NewestFirst:
+        return Rendering::NewestFirst;
+    case Path::Immediate:
+        return Rendering::Immediate;
+    case Path::FigureFloor:
+        return Rendering::Discarded;
+    default:
+        return Rendering::Chosen;
+    }
+}
+
+// One comparison: a drawing painted onto one image in every way it lists.
+struct Comparison {
+    Scene Of;
+    QSize Area; // in logical pixels, which the clip and the drawing are in
+    int Count;
+    int Ratio;          // device pixels per logical pixel
+    bool Floors;        // whether the fill and figure floors are measured too
+    const char* Target; // printed beside the ratios it concerns
+};
+
+constexpr QSize Small{532, 293};
+constexpr QSize Large{1920, 1047};
+constexpr QSize Huge{3840, 2127};
+
+constexpr Comparison RandomComparisons[] = {
+    {Scene::Random, Small, 1'000, 1, true, ""},
+    {Scene::Random, Small, 10'000, 1, true, "Chosen/Qt at most 0.05"},
+    {Scene::Random, Small, 100'000, 1, true, ""},
+    {Scene::Random, Large, 1'000, 1, true, ""},
+    {Scene::Random, Large, 10'000, 1, true, "Chosen/Qt at most 0.05"},
+    {Scene::Random, Large, 100'000, 1, true, ""},
+    {Scene::Random, Small, 10'000, 2, true, ""},
+    {Scene::Random, Large, 10'000, 2, true, ""},
+};
+
+constexpr Comparison AdversarialComparisons[] = {
+    {Scene::Tiny, Small, 10'000, 1, false, "Chosen/Qt at most 0.5"},
+    {Scene::Covering, Small, 10'000, 1, false, ""},
+    {Scene::Sparse, Huge, 1'000, 1, false, "Chosen/Immediate at most 1.0"},
+    {Scene::Ellipses, Small, 10'000, 1, false, ""},
+    {Scene::Ellipses, Large, 10'000, 1, false, ""},
+    {Scene::Rectangles, Small, 10'000, 1, false, ""},
+    {Scene::Rectangles, Large, 10'000, 1, false, ""},
+    {Scene::Single, Small, 1, 1, false, "Chosen/Immediate at most 1.0"},
+};
+
+std::string DrawingKey(const Comparison& Case) {
+    return std::string(NameOf(Case.Of)) + "/" + std::to_string(Case.Area.width()) + "x" +
+           std::to_string(Case.Area.height()) + "/" + std::to_string(Case.Count);
+}
+
+std::string Label(const Comparison& Case) {
+    std::string Text = std::string(NameOf(Case.Of)) + "/" + std::to_string(Case.Area.width()) + "x" +
+                       std::to_string(Case.Area.height());
+    if (Case.Ratio != 1)
+        Text += "@" + std::to_string(Case.Ratio) + "x";
+    return Text + "/" + std::to_string(Case.Count);
+}
+
+std::string BenchmarkName(const Comparison& Case, Path Way) {
+    return "Paint/" + Label(Case) + "/" + NameOf(Way);
+}
+
+std::vector<Drag> MakeScene(const Comparison& Case) {
+    const int Width = Case.Area.width();
+    const int Height = Case.Area.height();
+    switch (Case.Of) {
+    case Scene::Tiny:
+        return MakeDrawing(Case.Count, Width, Height, 20261222, {.Smallest = 1, .Largest = 4});
+    case Scene::Sparse:
+        return MakeDrawing(Case.Count, Width, Height, 20261222, {.Largest = 100});
+    case Scene::Covering:
+        return MakeCoveringDrawing(Case.Count, Width, Height);
+    case Scene::Ellipses:
+        return MakeDrawing(Case.Count, Width, Height, 20261222, {.Of = Kinds::Ellipses});
+    case Scene::Rectangles:
+        return MakeDrawing(Case.Count, Width, Height, 20261222, {.Of = Kinds::Rectangles});
+    case Scene::Random:
+    case Scene::Single:
+        break;
+    }
+    return MakeDrawing(Case.Count, Width, Height);
+}
+
+// A fixed drawing, made once per scene, size and count, whatever the device pixel ratio.
+const std::vector<Drag>& DrawingFor(const Comparison& Case) {
+    static std::map<std::string, std::vector<Drag>> Drawings;
+    auto& Drawing = Drawings[DrawingKey(Case)];
+    if (Drawing.empty())
+        Drawing = MakeScene(Case);
+    return Drawing;
+}
+
+// A window holding that drawing, made once and kept for every benchmark.
+TMainFrm& WindowFor(const Comparison& Case) {
+    static std::map<std::string, TFormPtr<TMainFrm>> Windows;
+    auto& Window = Windows[DrawingKey(Case)];
+    if (!Window) {
+        Window = TForm::Create<TMainFrm>();
+        Draw(*Window, DrawingFor(Case));
+    }
+    return *Window;
+}
 
 QColor PlainColour(int Index) {
     static const QColor Colours[] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255),
@@ -28,45 +196,11 @@ QColor PlainColour(int Index) {
     return Colours[Index];
 }
 
-std::string Key(const char* What, QSize Area, int Count) {
-    return std::string(What) + "/" + std::to_string(Area.width()) + "x" + std::to_string(Area.height()) +
-           "/" + std::to_string(Count);
-}
-
-// A fixed drawing, made once per size and count.
-const std::vector<Drag>& DrawingFor(QSize Area, int Count) {
-    static std::map<std::string, std::vector<Drag>> Drawings;
-    auto& Drawing = Drawings[Key("", Area, Count)];
-    if (Drawing.empty())
-        Drawing = MakeDrawing(Count, Area.width(), Area.height());
-    return Drawing;
-}
-
-// A window holding that drawing, made once and kept for every benchmark.
-TMainFrm& WindowWith(QSize Area, int Count) {
-    static std::map<std::string, TFormPtr<TMainFrm>> Windows;
-    auto& Window = Windows[Key("", Area, Count)];
-    if (!Window) {
-        Window = TForm::Create<TMainFrm>();
-        Draw(*Window, DrawingFor(Area, Count));
-    }
-    return *Window;
-}
-
-void ProgramPaint(benchmark::State& State, QSize Area, int Count) {
-    TMainFrm& Window = WindowWith(Area, Count);
-    QImage Image(Area, QImage::Format_RGB32);
-    for (auto _ : State) {
-        PaintThroughTheWindow(Window, Image, {0, 0, Area.width(), Area.height()});
-        benchmark::DoNotOptimize(Image.constBits());
-    }
-}
-
 // The same boxes drawn the way a plain Qt program would: QPainter's own ellipse and rectangle with a
-// default pen and a solid brush, after the same white fill.
+// default pen and a solid brush, after the same white fill, in logical pixels whatever the image's ratio.
 [[gnu::noinline]] void PaintPlainQt(QImage& Image, const std::vector<Drag>& Drawing) {
     QPainter Painter(&Image);
-    Painter.fillRect(Image.rect(), Qt::white);
+    Painter.fillRect(QRect(QPoint(), Image.deviceIndependentSize().toSize()), Qt::white);
     for (const Drag& Shape : Drawing) {
         Painter.setBrush(PlainColour(Shape.Colour));
         const QRect Box =
@@ -78,35 +212,62 @@ void ProgramPaint(benchmark::State& State, QSize Area, int Count) {
     }
 }
 
-void PlainQtPaint(benchmark::State& State, QSize Area, int Count) {
-    const std::vector<Drag>& Drawing = DrawingFor(Area, Count);
-    QImage Image(Area, QImage::Format_RGB32);
-    for (auto _ : State) {
-        PaintPlainQt(Image, Drawing);
-        benchmark::DoNotOptimize(Image.constBits());
+QImage ImageFor(const Comparison& Case) {
+    QImage Image(Case.Area * Case.Ratio, QImage::Format_RGB32);
+    Image.setDevicePixelRatio(Case.Ratio);
+    // Written once, so that no timed paint pays for the first touch of the image's pages.
+    Image.fill(Qt::white);
+    return Image;
+}
+
+void Paint(benchmark::State& State, const Comparison& Case, Path Way) {
+    QImage Image = ImageFor(Case);
+    switch (Way) {
+    case Path::PlainQt: {
+        const std::vector<Drag>& Drawing = DrawingFor(Case);
+        for (auto _ : State) {
+            PaintPlainQt(Image, Drawing);
+            benchmark::DoNotOptimize(Image.constBits());
+        }
+        break;
+    }
+    case Path::FillFloor:
+        for (auto _ : State) {
+            Image.fill(Qt::white);
+            benchmark::DoNotOptimize(Image.constBits());
+        }
+        break;
+    default: {
+        TMainFrm& Window = WindowFor(Case);
+        const TRect Clip{0, 0, Case.Area.width(), Case.Area.height()};
+        const Rendering How = RenderingOf(Way);
+        for (auto _ : State) {
+            PaintThroughTheWindow(Window, Image, Clip, How);
+            benchmark::DoNotOptimize(Image.constBits());
+        }
+        break;
+    }
     }
 }
 
-// The floor: writing as many pixels as the drawing covers, and the white fill, with std::fill.
-void FillFloor(benchmark::State& State, QSize Area, int Count) {
-    const std::int64_t Pixels = CoveredPixels(DrawingFor(Area, Count), Area.width(), Area.height()) +
-                                std::int64_t{Area.width()} * Area.height();
-    std::vector<std::uint32_t> Buffer(static_cast<std::size_t>(Area.width()) * Area.height());
-    for (auto _ : State) {
-        for (std::int64_t Left = Pixels; Left > 0;) {
-            const auto Run = static_cast<std::size_t>(std::min<std::int64_t>(Left, std::ssize(Buffer)));
-            std::fill_n(Buffer.data(), Run, 0xFF0000u + static_cast<std::uint32_t>(Left & 0xFF));
-            Left -= static_cast<std::int64_t>(Run);
-        }
-        benchmark::DoNotOptimize(Buffer.data());
-        benchmark::ClobberMemory();
+void RegisterComparison(const Comparison& Case) {
+    for (const Path Way : Paths) {
+        if (!Case.Floors && (Way == Path::FillFloor || Way == Path::FigureFloor))
+            continue;
+        auto* Registered = benchmark::RegisterBenchmark(BenchmarkName(Case, Way).c_str(), Paint, Case, Way)
+                               ->Unit(benchmark::kMillisecond)
+                               ->MinTime(0.1);
+        // A paint of 100,000 shapes takes seconds: fewer repetitions keep make bench within minutes.
+        if (Case.Count >= 100'000)
+            Registered->Repetitions(3);
     }
 }
+
+const Comparison PartialCase{Scene::Random, Small, 100'000, 1, true, ""};
 
 void PartialPaint(benchmark::State& State) {
-    const QSize Area = Areas[0];
-    TMainFrm& Window = WindowWith(Area, 100'000);
-    QImage Image(Area, QImage::Format_RGB32);
+    TMainFrm& Window = WindowFor(PartialCase);
+    QImage Image = ImageFor(PartialCase);
     const TRect Clip{250, 130, 282, 162};
     for (auto _ : State) {
         PaintThroughTheWindow(Window, Image, Clip);
@@ -147,39 +308,89 @@ public:
         // With repetitions, the median comes after the single runs and takes their place.
         for (const Run& Result : Runs)
             if (Result.run_type == Run::RT_Iteration || Result.aggregate_name == "median")
-                Microseconds[Result.run_name.function_name] = Result.GetAdjustedRealTime();
+                Times[Result.run_name.function_name] = Result.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(Runs);
     }
 
-    std::map<std::string, double> Microseconds;
+    // In each benchmark's own unit.
+    std::map<std::string, double> Times;
 };
 
-void PrintSummary(const std::map<std::string, double>& Us) {
-    const auto Time = [&](const std::string& Name) {
-        const auto Found = Us.find(Name);
-        return Found == Us.end() ? 0.0 : Found->second;
+constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
+
+std::string Formatted(double Value, const char* Format) {
+    if (!std::isfinite(Value))
+        return "-";
+    char Text[32];
+    std::snprintf(Text, sizeof Text, Format, Value);
+    return Text;
+}
+
+void PrintComparisons(const char* Title, const std::map<std::string, double>& Milliseconds,
+                      const auto& Comparisons) {
+    const auto Time = [&](const Comparison& Case, Path Way) {
+        const auto Found = Milliseconds.find(BenchmarkName(Case, Way));
+        return Found == Milliseconds.end() ? Missing : Found->second;
     };
-    std::printf("\nPainting: ns per shape through the window's paint handler and the layer's canvas,\n"
-                "the ratio to plain Qt (QPainter::drawEllipse/drawRect on the same boxes; goal at 10,000\n"
-                "shapes: at most 1.0), and the floor's time as a fraction of ours (std::fill of the pixels\n"
-                "the drawing covers).\n");
-    std::printf("%-10s %8s %12s %12s %9s %9s\n", "area", "shapes", "ours ns", "plain Qt ns", "ratio",
-                "floor");
-    for (const QSize Area : Areas)
-        for (const int Count : Counts) {
-            const double Ours = Time(Key("Paint/Program", Area, Count));
-            const double Qt = Time(Key("Paint/PlainQt", Area, Count));
-            const double Floor = Time(Key("Paint/FillFloor", Area, Count));
-            std::printf("%4dx%-5d %8d %12.1f %12.1f %9.2f %9.2f\n", Area.width(), Area.height(), Count,
-                        1000.0 * Ours / Count, 1000.0 * Qt / Count, Ours / Qt, Floor / Ours);
-        }
-    const double Full = Time(Key("Paint/Program", Areas[0], 100'000));
+    std::printf("\n%s\n", Title);
+    std::printf("%-28s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s | %7s %7s | %s\n", "drawing", "Chosen",
+                "Newest", "Immed.", "Qt", "fill", "figures", "C/Qt", "C/Imm", "fill/C", "figs/C", "writes",
+                "overlap", "target");
+    for (const Comparison& Case : Comparisons) {
+        const double Chosen = Time(Case, Path::Chosen);
+        if (!std::isfinite(Chosen))
+            continue;
+        const double Qt = Time(Case, Path::PlainQt);
+        const double Immediate = Time(Case, Path::Immediate);
+        const double Fill = Time(Case, Path::FillFloor);
+        const double Figures = Time(Case, Path::FigureFloor);
+        const std::vector<Drag>& Drawing = DrawingFor(Case);
+        const int Width = Case.Area.width();
+        const int Height = Case.Area.height();
+        const double Area = static_cast<double>(Width) * Height;
+        const double Covered = static_cast<double>(CoveredPixels(Drawing, Width, Height));
+        const double Visible = static_cast<double>(VisiblePixels(Drawing, Width, Height));
+        std::printf("%-28s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s | %7s %7s | %s\n", Label(Case).c_str(),
+                    Formatted(Chosen, "%.3f").c_str(),
+                    Formatted(Time(Case, Path::NewestFirst), "%.3f").c_str(),
+                    Formatted(Immediate, "%.3f").c_str(), Formatted(Qt, "%.3f").c_str(),
+                    Formatted(Fill, "%.3f").c_str(), Formatted(Figures, "%.3f").c_str(),
+                    Formatted(Chosen / Qt, "%.3f").c_str(), Formatted(Chosen / Immediate, "%.3f").c_str(),
+                    Formatted(Fill / Chosen, "%.3f").c_str(), Formatted(Figures / Chosen, "%.3f").c_str(),
+                    Formatted((Area + Covered) / Area, "%.2f").c_str(),
+                    Formatted(Visible > 0 ? Covered / Visible : Missing, "%.2f").c_str(), Case.Target);
+    }
+}
+
+void PrintSummary(const std::map<std::string, double>& Times) {
+    const auto Time = [&](const std::string& Name) {
+        const auto Found = Times.find(Name);
+        return Found == Times.end() ? Missing : Found->second;
+    };
+    std::printf(
+        "\nPainting: milliseconds per full paint offscreen (the median of the repetitions), each way in\n"
+        "the same run. Chosen: the window's paint handler through the canvas as the program paints.\n"
+        "Newest: the canvas forced newest first. Immed.: the canvas drawing each figure as it comes,\n"
+        "oldest first (today's path). Qt: QPainter::drawEllipse/drawRect on the same boxes with a default\n"
+        "pen and a solid brush after the same white fill. fill: QImage::fill of the whole image, the floor\n"
+        "of one fill of the area. figures: the canvas with its figures recorded and dropped, the floor of\n"
+        "the work on the figures alone. C/Qt and C/Imm: Chosen's time over Qt's and Immed.'s; fill/C and\n"
+        "figs/C: each floor's time as a fraction of Chosen's. writes: pixel writes per pixel of the area\n"
+        "when every figure is drawn oldest first after the white fill. overlap: the shapes' pixels over\n"
+        "the pixels they cover (1.00: no two shapes share a pixel). An @2x area is an image of twice the\n"
+        "size each way at a device pixel ratio of 2, painted with the same clip in logical pixels.\n");
+    PrintComparisons("Random drawings (mixed kinds and colours, boxes of 1 to 200 pixels):", Times,
+                     RandomComparisons);
+    PrintComparisons("Adversarial drawings:", Times, AdversarialComparisons);
+
+    const double Full = Time(BenchmarkName(PartialCase, Path::Chosen));
     const double Part = Time("Paint/Partial32x32/532x293/100000");
-    std::printf("\nPartial repaint at 100,000 shapes: a 32 x 32 clip takes %.3f of a full repaint "
-                "(%.0f us against %.0f us; goal: at most 0.05)\n",
-                Part / Full, Part, Full);
-    std::printf("Adding a shape at 1,000 shapes (construct, append, repaint at once): %.1f us per release\n",
-                Time("Release/1000shapes"));
+    std::printf("\nPartial repaint at 100,000 shapes: a 32 x 32 clip takes %s of a full repaint "
+                "(%s ms against %s ms; goal: at most 0.05)\n",
+                Formatted(Part / Full, "%.3f").c_str(), Formatted(Part, "%.3f").c_str(),
+                Formatted(Full, "%.3f").c_str());
+    std::printf("Adding a shape at 1,000 shapes (construct, append, repaint at once): %s us per release\n",
+                Formatted(Time("Release/1000shapes"), "%.1f").c_str());
 }
 
 void PrintMemory() {
@@ -192,6 +403,24 @@ void PrintMemory() {
     std::printf("Memory at %d shapes: %.1f bytes per shape of resident growth, against the 28 bytes of a "
                 "shape's fields and class pointer (goal: at most 48)\n",
                 Count, static_cast<double>(After - Before) / Count);
+
+    // The window above stays alive, so that no memory it freed is reused here and hides the growth.
+    constexpr int PaintedCount = 100'000;
+    const QSize Area = Small;
+    TFormPtr<TMainFrm> Painted = TForm::Create<TMainFrm>();
+    const std::vector<Drag> PaintedDrawing = MakeDrawing(PaintedCount, Area.width(), Area.height());
+    // Written once before the first reading, so that its pages count before the paint.
+    QImage Image(Area, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    const long Empty = ResidentBytes();
+    Draw(*Painted, PaintedDrawing);
+    const long Added = ResidentBytes();
+    PaintThroughTheWindow(*Painted, Image, {0, 0, Area.width(), Area.height()});
+    const long AfterPaint = ResidentBytes();
+    std::printf("Memory at %d shapes on a %dx%d window: %ld bytes resident after adding them (%ld more than "
+                "before), %ld bytes after one full paint (%ld more than before it)\n",
+                PaintedCount, Area.width(), Area.height(), Added, Added - Empty, AfterPaint,
+                AfterPaint - Added);
 }
 
 } // namespace
@@ -200,17 +429,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    for (const QSize Area : Areas)
-        for (const int Count : Counts) {
-            benchmark::RegisterBenchmark(Key("Paint/Program", Area, Count).c_str(), ProgramPaint, Area, Count)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(Key("Paint/PlainQt", Area, Count).c_str(), PlainQtPaint, Area, Count)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(Key("Paint/FillFloor", Area, Count).c_str(), FillFloor, Area, Count)
-                ->Unit(benchmark::kMicrosecond);
-        }
+    for (const Comparison& Case : RandomComparisons)
+        RegisterComparison(Case);
+    for (const Comparison& Case : AdversarialComparisons)
+        RegisterComparison(Case);
     benchmark::RegisterBenchmark("Paint/Partial32x32/532x293/100000", PartialPaint)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Release/1000shapes", Release)
         ->Iterations(200)
         ->Unit(benchmark::kMicrosecond);
@@ -220,7 +444,7 @@ int main(int argc, char** argv) {
     PrintMemory();
     CapturingReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    PrintSummary(Reporter.Microseconds);
+    PrintSummary(Reporter.Times);
     benchmark::Shutdown();
     return 0;
 }
