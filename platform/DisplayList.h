@@ -32,5 +32,26 @@ struct ItemRow {
     std::int64_t End;
 };
 
-// Row Y, one of the item's rows, exactly as the canvas draws the item when it draws it directly.
-ItemRow RowOf(const DisplayItem& Item, std::int64_t Y);
+// The rows of one item, exactly as the canvas draws the item when it draws it directly. An ellipse's
+// row depends on the rows above and below it and costs a square root: each row's start is worked out
+// once, into Starts, whichever rows are asked for and in whatever order.
+class ItemRows {
+public:
+    // Rows Top up to but not including Bottom, of the item's, are the ones that will be asked for.
+    // Starts is storage to keep between items, so that an item costs no allocation.
+    ItemRows(const DisplayItem& Item, std::int64_t Top, std::int64_t Bottom,
+             std::vector<std::int64_t>& Starts);
+
+    // Row Y, one of those given.
+    ItemRow At(std::int64_t Y);
+
+private:
+    std::int64_t Start(std::int64_t Row);
+
+    const DisplayItem& FItem;
+    std::int64_t FWidth;
+    std::int64_t FHeight;
+    // Rows from FFirst - 1 up to FFirst + size - 1, relative to the box, hold their start once known.
+    std::int64_t FFirst;
+    std::vector<std::int64_t>& FStarts;
+};

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 
 std::optional<ImageTarget> ImageTarget::Of(QPainter& Painter) {
     QPaintEngine* Engine = Painter.paintEngine();
@@ -46,18 +45,4 @@ std::optional<ImageTarget> ImageTarget::Of(QPainter& Painter) {
     Target.FRight = std::int64_t{Limit.left()} + Limit.width();
     Target.FBottom = std::int64_t{Limit.top()} + Limit.height();
     return Target;
-}
-
-void ImageTarget::Fill(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const {
-    const std::int64_t From = std::max(FOffsetX + FScale * Left, FLeft);
-    const std::int64_t To = std::min(FOffsetX + FScale * Right, FRight);
-    if (From >= To)
-        return;
-    const std::int64_t Top = FOffsetY + FScale * Row;
-    for (std::int64_t Y = std::max(Top, FTop); Y < std::min(Top + FScale, FBottom); ++Y) {
-        // The C library's fill of 32-bit units is vectorised whatever this file is compiled with.
-        static_assert(sizeof(wchar_t) == sizeof(QRgb));
-        std::wmemset(reinterpret_cast<wchar_t*>(FBits + Y * FStride) + From, static_cast<wchar_t>(Colour),
-                     static_cast<std::size_t>(To - From));
-    }
 }

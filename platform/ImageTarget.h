@@ -3,6 +3,9 @@
 #include <QRect>
 #include <QRgb>
 
+#include <algorithm>
+#include <cwchar>
+
 #include <cstdint>
 #include <optional>
 
@@ -20,10 +23,52 @@ public:
 
     // Columns Left up to but not including Right of Row, in the painter's pixels, all in Colour, which
     // is opaque.
-    void Fill(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const;
+    void Fill(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const {
+        const std::int64_t From = std::max(FOffsetX + FScale * Left, FLeft);
+        const std::int64_t To = std::min(FOffsetX + FScale * Right, FRight);
+        if (From >= To)
+            return;
+        const std::int64_t Top = FOffsetY + FScale * Row;
+        for (std::int64_t Y = std::max(Top, FTop); Y < std::min(Top + FScale, FBottom); ++Y)
+            FillLine(reinterpret_cast<QRgb*>(FBits + Y * FStride) + From, static_cast<std::size_t>(To - From),
+                     Colour);
+    }
+
+    // Whether every pixel of Area, in the painter's pixels, may be written: then FillWithin may be used
+    // for its rows.
+    bool Holds(const QRect& Area) const {
+        return FOffsetX + FScale * Area.left() >= FLeft && FOffsetY + FScale * Area.top() >= FTop &&
+               FOffsetX + FScale * (std::int64_t{Area.left()} + Area.width()) <= FRight &&
+               FOffsetY + FScale * (std::int64_t{Area.top()} + Area.height()) <= FBottom;
+    }
+
+    // As Fill, for a run within an area that the target holds; the common case, with no cutting.
+    void FillWithin(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const {
+        QRgb* const Line = reinterpret_cast<QRgb*>(FBits + (FOffsetY + FScale * Row) * FStride) + FOffsetX;
+        if (FScale == 1) {
+            FillLine(Line + Left, static_cast<std::size_t>(Right - Left), Colour);
+            return;
+        }
+        const auto Count = static_cast<std::size_t>(FScale * (Right - Left));
+        for (std::int64_t Copy = 0; Copy < FScale; ++Copy)
+            FillLine(reinterpret_cast<QRgb*>(reinterpret_cast<uchar*>(Line) + Copy * FStride) + FScale * Left,
+                     Count, Colour);
+    }
 
 private:
     ImageTarget() = default;
+
+    // An outline's runs are a pixel or two, where a call costs more than the writes; the C library's
+    // fill of 32-bit units is vectorised whatever this file is compiled with.
+    static void FillLine(QRgb* Pixels, std::size_t Count, QRgb Colour) {
+        if (Count <= 8) {
+            for (std::size_t Index = 0; Index < Count; ++Index)
+                Pixels[Index] = Colour;
+            return;
+        }
+        static_assert(sizeof(wchar_t) == sizeof(QRgb));
+        std::wmemset(reinterpret_cast<wchar_t*>(Pixels), static_cast<wchar_t>(Colour), Count);
+    }
 
     uchar* FBits{};
     qsizetype FStride{};

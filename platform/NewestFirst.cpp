@@ -1,34 +1,27 @@
 #include "NewestFirst.h"
 
-#include "ImageTarget.h"
-
 #include <algorithm>
 
 void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items) {
     FFree.Reset(Clip);
-    // Straight into the image where it can be, since each pixel is written once and in no particular
-    // order; otherwise gathered, so that the painter gets few and large fills.
-    const std::optional<ImageTarget> Image = ImageTarget::Of(Painter);
-    if (!Image)
-        FRuns.Reset(Clip);
+    FRuns.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
         const std::int64_t Left = std::max(Item->Left, Clip.Left);
         const std::int64_t Right = std::min(Item->Right, Clip.Right);
         if (Left >= Right)
             continue;
+        const std::int32_t Top = std::max(Item->Top, Clip.Top);
         const std::int32_t Bottom = std::min(Item->Bottom, Clip.Bottom);
-        for (std::int32_t Y = FFree.NextOpenRow(std::max(Item->Top, Clip.Top)); Y < Bottom;
-             Y = FFree.NextOpenRow(Y + 1)) {
-            // Most rows of an old figure lie under newer ones: the test is cheaper than the row's shape.
-            if (!FFree.Open(Y, Left, Right))
+        if (Top >= Bottom)
+            continue;
+        ItemRows Rows(*Item, Top, Bottom, FStarts);
+        for (std::int32_t Y = FFree.NextOpenRow(Top); Y < Bottom; Y = FFree.NextOpenRow(Y + 1)) {
+            // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.
+            if (Item->Shape == DisplayItem::Kind::Ellipse && !FFree.Open(Y, Left, Right))
                 continue;
-            const ItemRow Row = RowOf(*Item, Y);
+            const ItemRow Row = Rows.At(Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
-                if (From >= To)
-                    return;
-                if (Image)
-                    Image->Fill(Y, From, To, Colour);
-                else
+                if (From < To)
                     FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
@@ -39,6 +32,5 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                        });
         }
     }
-    if (!Image)
-        FRuns.WriteTo(Painter);
+    FRuns.WriteTo(Painter);
 }

@@ -17,4 +17,5 @@ public:
 private:
     Coverage FFree;
     PixelRuns FRuns;
+    std::vector<std::int64_t> FStarts;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class ImageTarget;
 class QPainter;
 
 // Runs of one colour on the rows of a clip rectangle, gathered in any order and then written together
@@ -22,7 +23,8 @@ public:
         FRows[static_cast<std::size_t>(Row - FClip.Top)].push_back({Left, Right, Colour});
     }
 
-    // Writes every run through Painter.
+    // Writes every run through Painter, or straight into the image it paints on where that gives the
+    // very pixels that the painter's own fills would. Every colour must be opaque.
     void WriteTo(QPainter& Painter);
 
 private:
@@ -43,6 +45,7 @@ private:
 
     // Sorts a row's runs and joins neighbours of one colour.
     static void Tidy(std::vector<Run>& Row);
+    void WriteIntoImage(const ImageTarget& Image) const;
     void WriteThroughPainter(QPainter& Painter);
     void Close(const Band& Open, std::int32_t Bottom);
 

@@ -105,7 +105,10 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
         const int Count = Between(0, 3) == 0 ? Between(0, 4) : Between(5, 120);
         const std::vector<Figure> Drawing = RandomDrawing(Random, W, H, Count);
         TRect Clip{0, 0, W, H};
-        if (Between(0, 1) == 0) {
+        if (Between(0, 9) == 0) {
+            // A clip past the image's edges, which only the image's own bounds cut.
+            Clip = {-Between(0, 5), -Between(0, 5), W + Between(0, 5), H + Between(0, 5)};
+        } else if (Between(0, 1) == 0) {
             Clip.Left = Between(0, W - 1);
             Clip.Top = Between(0, H - 1);
             Clip.Right = Between(Clip.Left + 1, W);
