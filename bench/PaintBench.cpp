@@ -126,6 +126,7 @@ constexpr Comparison AdversarialComparisons[] = {
     {Scene::Covering, Small, 10'000, 1, false, ""},
     {Scene::Sparse, Huge, 1'000, 1, false, "Chosen/Immediate at most 1.0"},
     {Scene::Ellipses, Small, 10'000, 1, false, ""},
+    {Scene::Ellipses, Large, 2'000, 1, false, "the real window's case offscreen"},
     {Scene::Ellipses, Large, 10'000, 1, false, ""},
     {Scene::Rectangles, Small, 10'000, 1, false, ""},
     {Scene::Rectangles, Large, 10'000, 1, false, ""},
