@@ -130,6 +130,11 @@ public:
         const auto AddingStarted = Clock::now();
         for (std::size_t First = 0; First < Shapes.size(); First += DragsPerBatch) {
             const std::size_t Last = std::min(Shapes.size(), First + DragsPerBatch);
+            // Qt repaints the list after the input queued behind its keys, so through a batch it can go on
+            // showing the last catch-up's Black, which would end the wait after the batch at once.
+            Choose(Shapes[First].Colour);
+            if (!WaitUntil([&] { return ColourList() == Looks[Current]; }))
+                Fail("the colour list never showed item " + std::to_string(Current));
             for (std::size_t Index = First; Index < Last; ++Index) {
                 Choose(Shapes[Index].Colour);
                 DragInArea(Shapes[Index].X1, Shapes[Index].Y1, Shapes[Index].X2, Shapes[Index].Y2);
@@ -214,7 +219,7 @@ private:
     }
 
     // How the colour list looks with each item chosen and the focus on it. Black is never chosen while
-    // shapes are added, so the list showing it means every event sent before was handled, and the
+    // shapes are added, so the list turning Black means every event sent before it was handled, and the
     // repaints those handlers made synchronously are on the server before it.
     void LearnTheColourList() {
         Screen.Tap("Tab");
