@@ -44,6 +44,7 @@ bench:
 	$(BUILD_DIR)/pellandor_bench_paint --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 		--benchmark_report_aggregates_only=true
 	$(BUILD_DIR)/pellandor_bench_startup
+	$(BUILD_DIR)/pellandor_bench_window
 
 # Runs the window-definition fuzzer for a bounded number of executions (FUZZ_RUNS).
 fuzz:

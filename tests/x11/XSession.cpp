@@ -240,6 +240,11 @@ void XDisplay::Resize(Window W, int Width, int Height) {
     Sync();
 }
 
+void XDisplay::Move(Window W, int X, int Y) {
+    XMoveWindow(FDisplay, W, X, Y);
+    Sync();
+}
+
 void XDisplay::RequestClose(Window W) {
     XEvent Event{};
     Event.xclient.type = ClientMessage;

@@ -78,6 +78,7 @@ public:
 
     void Focus(XWindowId W);
     void Resize(XWindowId W, int Width, int Height);
+    void Move(XWindowId W, int X, int Y);
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(XWindowId W);
     // A plain black window of the test's own, above everything.

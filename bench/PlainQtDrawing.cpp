@@ -1,0 +1,89 @@
+// The floor for adding a shape in the real window: the drawing program as plain Qt widgets, keeping its
+// boxes in a vector and repainting all of them on every release.
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <vector>
+
+namespace {
+
+class DrawingArea final : public QWidget {
+public:
+    DrawingArea(const QComboBox& Kinds, const QComboBox& Colours) : FKinds(Kinds), FColours(Colours) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override { FStart = Event->position().toPoint(); }
+
+    void mouseReleaseEvent(QMouseEvent* Event) override {
+        static const QColor Colours[] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255),
+                                         QColor(0, 0, 0)};
+        FBoxes.push_back({QRect(FStart, Event->position().toPoint()).normalized(), FKinds.currentIndex(),
+                          Colours[FColours.currentIndex()]});
+        repaint();
+    }
+
+    void paintEvent(QPaintEvent* Event) override {
+        QPainter Painter(this);
+        Painter.fillRect(Event->rect(), Qt::white);
+        for (const Box& Shape : FBoxes) {
+            Painter.setBrush(Shape.Colour);
+            if (Shape.Kind == 1)
+                Painter.drawRect(Shape.Bounds);
+            else
+                Painter.drawEllipse(Shape.Bounds);
+        }
+    }
+
+private:
+    struct Box {
+        QRect Bounds;
+        int Kind;
+        QColor Colour;
+    };
+    const QComboBox& FKinds;
+    const QComboBox& FColours;
+    QPoint FStart;
+    std::vector<Box> FBoxes;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication App(argc, argv);
+    QWidget Window;
+    Window.setWindowTitle("Plain Qt - Drawing");
+    Window.move(460, 264);
+    Window.resize(532, 326);
+    QFont Font("MS Sans Serif");
+    Font.setPixelSize(11);
+    Window.setFont(Font);
+    QFrame Bar;
+    Bar.setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Bar.setFixedHeight(33);
+    QLabel Kind("Select a shape", &Bar);
+    Kind.move(32, 10);
+    QLabel Colour("Colour", &Bar);
+    Colour.move(280, 10);
+    QComboBox Kinds(&Bar);
+    Kinds.addItems({"Ellipse", "Rectangle"});
+    Kinds.setGeometry(120, 6, 145, 21);
+    QComboBox Colours(&Bar);
+    Colours.addItems({"Red", "Green", "Blue", "Black"});
+    Colours.setGeometry(336, 6, 145, 21);
+    DrawingArea Area(Kinds, Colours);
+    // The bar keeps its height across the top; the drawing area takes whatever the window has left.
+    QVBoxLayout Layout(&Window);
+    Layout.setContentsMargins(0, 0, 0, 0);
+    Layout.setSpacing(0);
+    Layout.addWidget(&Bar);
+    Layout.addWidget(&Area, 1);
+    Window.show();
+    return App.exec();
+}

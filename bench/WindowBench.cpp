@@ -1,0 +1,407 @@
+// Adding a shape as a user waits for it in the real window: from the mouse release until the new shape's
+// pixels are on the X server, for the program and for the same drawing program in plain Qt, at two
+// window sizes and three drawing sizes, the two programs taking turns in the same run.
+#include "XSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int BarHeight = 33;
+constexpr std::uint32_t White = 0xFFFFFF;
+constexpr std::uint32_t Black = 0x000000;
+// The colour list's items in its order.
+constexpr std::uint32_t Fills[] = {0xFF0000, 0x008000, 0x0000FF, 0x000000};
+constexpr int BlackIndex = 3;
+
+constexpr int WindowLeft = 40;
+constexpr int WindowTop = 40;
+constexpr int TimedReleases = 11;
+constexpr int TimedSize = 20;
+constexpr int TimedSpacing = 50;
+// Drags sent before waiting for the program to catch up: enough to keep it busy, few enough that what
+// waits in the queues stays small.
+constexpr int DragsPerBatch = 50;
+constexpr std::uint32_t Seed = 20270114;
+
+struct Subject {
+    const char* Name;
+    const char* Executable;
+    const char* Title;
+};
+
+constexpr Subject Subjects[] = {
+    {"pellandor", PELLANDOR_EXECUTABLE, "Pellandor - Shapes"},
+    {"plain Qt", PLAIN_QT_DRAWING_EXECUTABLE, "Plain Qt - Drawing"},
+};
+
+// The client area in the program's own pixels, and the screen's pixels per one of those.
+struct Case {
+    int Width;
+    int Height;
+    int Shapes;
+    int Scale;
+};
+
+constexpr Case Cases[] = {
+    {532, 326, 0, 1},       {532, 326, 1'000, 1},   {532, 326, 2'000, 1}, {1920, 1080, 0, 1},
+    {1920, 1080, 1'000, 1}, {1920, 1080, 2'000, 1}, {960, 540, 0, 2},     {960, 540, 1'000, 2},
+};
+
+// A drag in the drawing area's own pixels, from one corner to the opposite one, with the colour list's
+// index at its release.
+struct Shape {
+    int X1;
+    int Y1;
+    int X2;
+    int Y2;
+    int Colour;
+};
+
+// Boxes of 10 to 200 pixels each way, dragged in any direction, wholly inside the area so that the
+// middle of the newest one always shows its fill.
+std::vector<Shape> MakeShapes(int Count, int Width, int Height) {
+    std::mt19937 Random(Seed);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    std::vector<Shape> Shapes;
+    for (int Index = 0; Index < Count; ++Index) {
+        const int BoxWidth = Between(10, std::min(200, Width - 1));
+        const int BoxHeight = Between(10, std::min(200, Height - 1));
+        const int Left = Between(0, Width - 1 - BoxWidth);
+        const int Top = Between(0, Height - 1 - BoxHeight);
+        Shape Next{Left, Top, Left + BoxWidth, Top + BoxHeight, Between(0, 2)};
+        if (Between(0, 1) != 0)
+            std::swap(Next.X1, Next.X2);
+        if (Between(0, 1) != 0)
+            std::swap(Next.Y1, Next.Y2);
+        Shapes.push_back(Next);
+    }
+    return Shapes;
+}
+
+long ResidentKiB(pid_t Pid) {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("VmRSS:", 0) == 0)
+            return std::stol(Line.substr(6));
+    return -1;
+}
+
+double Milliseconds(Clock::duration Duration) {
+    return std::chrono::duration<double, std::milli>(Duration).count();
+}
+
+struct Measurement {
+    std::vector<double> Milliseconds;
+    long ResidentKiB{};
+    double AddingSeconds{};
+    double PollMicroseconds{};
+};
+
+// One program in one case, from its start to its exit.
+class Session {
+public:
+    Session(XDisplay& AScreen, const std::string& Server, const Subject& AWho, const Case& AWhat)
+        : Screen(AScreen), Who(AWho), What(AWhat),
+          Run(std::vector<std::string>{AWho.Executable}, Server,
+              AWhat.Scale == 1 ? std::vector<std::pair<std::string, std::string>>{}
+                               : std::vector<std::pair<std::string, std::string>>{
+                                     {"QT_SCALE_FACTOR", std::to_string(AWhat.Scale)}}) {}
+
+    Measurement Measure(const std::vector<Shape>& Shapes) {
+        Open();
+        LearnTheColourList();
+        Measurement Result;
+        const auto AddingStarted = Clock::now();
+        for (std::size_t First = 0; First < Shapes.size(); First += DragsPerBatch) {
+            const std::size_t Last = std::min(Shapes.size(), First + DragsPerBatch);
+            // Qt repaints the list after the input queued behind its keys, so through a batch it can go on
+            // showing the last catch-up's Black, which would end the wait after the batch at once.
+            Choose(Shapes[First].Colour);
+            if (!WaitUntil([&] { return ColourList() == Looks[Current]; }))
+                Fail("the colour list never showed item " + std::to_string(Current));
+            for (std::size_t Index = First; Index < Last; ++Index) {
+                Choose(Shapes[Index].Colour);
+                DragInArea(Shapes[Index].X1, Shapes[Index].Y1, Shapes[Index].X2, Shapes[Index].Y2);
+            }
+            CatchUp();
+            const Shape& Newest = Shapes[Last - 1];
+            const std::uint32_t Shown = PixelInArea((Newest.X1 + Newest.X2) / 2, (Newest.Y1 + Newest.Y2) / 2);
+            if (Shown != Fills[Newest.Colour])
+                Fail("shape " + std::to_string(Last) + " shows " + Hex(Shown) + " at its middle, not " +
+                     Hex(Fills[Newest.Colour]));
+        }
+        CatchUp();
+        Result.AddingSeconds = std::chrono::duration<double>(Clock::now() - AddingStarted).count();
+        Result.ResidentKiB = ResidentKiB(Run.Pid());
+        Result.PollMicroseconds = PollCost();
+        TimeReleases(Result);
+        Close();
+        return Result;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& Why) const {
+        throw std::runtime_error(std::string(Who.Name) + " at " + std::to_string(What.Width) + "x" +
+                                 std::to_string(What.Height) + " scale " + std::to_string(What.Scale) +
+                                 " with " + std::to_string(What.Shapes) + " shapes: " + Why);
+    }
+
+    static std::string Hex(std::uint32_t Pixel) {
+        char Text[16];
+        std::snprintf(Text, sizeof Text, "0x%06x", Pixel);
+        return Text;
+    }
+
+    int Device(int Pixels) const { return Pixels * What.Scale; }
+    int AreaWidth() const { return What.Width; }
+    int AreaHeight() const { return What.Height - BarHeight; }
+
+    std::uint32_t PixelInArea(int X, int Y) const {
+        return Screen.Capture(Window, Device(X), Device(BarHeight + Y), 1, 1).At(0, 0);
+    }
+
+    Picture ColourList() const {
+        return Screen.Capture(Window, Device(336), Device(6), Device(145), Device(21));
+    }
+
+    void Open() {
+        if (!WaitUntil([&] { return (Window = Screen.Find(Who.Title)) != 0; }, 20s))
+            Fail(std::string("no window titled \"") + Who.Title + "\" appeared");
+        // At scale 2 the program's own place is doubled too, and a window that runs off the screen cannot
+        // be read; every case uses one place where the largest fits.
+        Screen.Move(Window, WindowLeft, WindowTop);
+        Screen.Resize(Window, Device(What.Width), Device(What.Height));
+        const bool Ready = WaitUntil(
+            [&] {
+                const XDisplay::Box Client = Screen.Geometry(Window);
+                if (Client.X != WindowLeft || Client.Y != WindowTop || Client.Width != Device(What.Width) ||
+                    Client.Height != Device(What.Height))
+                    return false;
+                const Picture Area =
+                    Screen.Capture(Window, 0, Device(BarHeight), Device(AreaWidth()), Device(AreaHeight()));
+                return std::all_of(Area.Pixels.begin(), Area.Pixels.end(),
+                                   [](std::uint32_t P) { return P == White; });
+            },
+            20s);
+        if (!Ready)
+            Fail("the drawing area never read white after the resize");
+        // With no window manager, the keyboard goes to the window only when it is given the focus.
+        Screen.Focus(Window);
+    }
+
+    // The same picture for a while: the program has drawn all it had to. Only for moments when it has
+    // nothing else queued.
+    Picture Settled() const {
+        Picture Last = ColourList();
+        for (int Same = 0; Same < 5;) {
+            std::this_thread::sleep_for(40ms);
+            Picture Now = ColourList();
+            Same = Now == Last ? Same + 1 : 0;
+            Last = std::move(Now);
+        }
+        return Last;
+    }
+
+    // How the colour list looks with each item chosen and the focus on it. Black is never chosen while
+    // shapes are added, so the list turning Black means every event sent before it was handled, and the
+    // repaints those handlers made synchronously are on the server before it.
+    void LearnTheColourList() {
+        Screen.Tap("Tab");
+        Looks.push_back(Settled());
+        for (int Index = 1; Index < 4; ++Index) {
+            Screen.Tap("Down");
+            if (!WaitUntil([&] { return !(ColourList() == Looks.back()); }))
+                Fail("the colour list did not change on Down");
+            Looks.push_back(Settled());
+        }
+        for (int Index = 0; Index < 3; ++Index)
+            if (Looks[Index] == Looks[BlackIndex])
+                Fail("the colour list looks the same with item " + std::to_string(Index) + " as with Black");
+        Current = BlackIndex;
+        Choose(0);
+        if (!WaitUntil([&] { return ColourList() == Looks[0]; }))
+            Fail("Up did not bring the colour list back to its first item");
+    }
+
+    void Choose(int Colour) {
+        for (; Current < Colour; ++Current)
+            Screen.Tap("Down");
+        for (; Current > Colour; --Current)
+            Screen.Tap("Up");
+    }
+
+    void CatchUp() {
+        Choose(BlackIndex);
+        if (!WaitUntil([&] { return ColourList() == Looks[BlackIndex]; }, 120s))
+            Fail("the colour list never showed Black");
+    }
+
+    void DragInArea(int X1, int Y1, int X2, int Y2) {
+        Screen.Drag(Window, Device(X1), Device(BarHeight + Y1), Device(X2), Device(BarHeight + Y2));
+    }
+
+    // What one look at a pixel costs: the resolution of every time below.
+    double PollCost() const {
+        constexpr int Polls = 200;
+        const auto Started = Clock::now();
+        for (int Poll = 0; Poll < Polls; ++Poll)
+            PixelInArea(0, 0);
+        return Milliseconds(Clock::now() - Started) * 1000 / Polls;
+    }
+
+    // Spots on a grid, each inside a small ellipse of its own, at a pixel that is not black yet (the
+    // outline of an older shape may run through its middle). The first is not kept: it shows that Black
+    // is chosen.
+    void TimeReleases(Measurement& Result) {
+        const XDisplay::Box Client = Screen.Geometry(Window);
+        for (int Top = 10, Left = 10; static_cast<int>(Result.Milliseconds.size()) < TimedReleases;
+             Left += TimedSpacing) {
+            if (Left + TimedSize >= AreaWidth()) {
+                Left = 10;
+                Top += TimedSpacing;
+            }
+            if (Top + TimedSize >= AreaHeight())
+                Fail("no room left for timed ellipses");
+            const std::optional<std::pair<int, int>> Spot = NotBlackYet(Left, Top);
+            if (!Spot)
+                continue;
+            const int ScreenLeft = Client.X + Device(Left);
+            const int ScreenTop = Client.Y + Device(BarHeight + Top);
+            Screen.MoveTo(ScreenLeft, ScreenTop);
+            Screen.Button(1, true);
+            Screen.MoveTo(ScreenLeft + Device(TimedSize / 2), ScreenTop + Device(TimedSize / 2));
+            Screen.MoveTo(ScreenLeft + Device(TimedSize), ScreenTop + Device(TimedSize));
+            // Whatever the press and the moves cost is done before the clock starts.
+            std::this_thread::sleep_for(50ms);
+            Screen.Button(1, false);
+            const auto Released = Clock::now();
+            for (;;) {
+                if (Screen.Capture(Window, Spot->first, Spot->second, 1, 1).At(0, 0) == Black)
+                    break;
+                if (Clock::now() - Released > 20s)
+                    Fail("a timed ellipse never showed black");
+            }
+            const double Elapsed = Milliseconds(Clock::now() - Released);
+            if (Warmed)
+                Result.Milliseconds.push_back(Elapsed);
+            Warmed = true;
+        }
+    }
+
+    // Within the middle half of the ellipse's box, the pixel nearest its centre that is not black, in the
+    // window's pixels.
+    std::optional<std::pair<int, int>> NotBlackYet(int Left, int Top) const {
+        const int Quarter = Device(TimedSize / 4);
+        const int X0 = Device(Left) + Quarter;
+        const int Y0 = Device(BarHeight + Top) + Quarter;
+        const Picture Middle = Screen.Capture(Window, X0, Y0, 2 * Quarter, 2 * Quarter);
+        std::optional<std::pair<int, int>> Best;
+        int BestDistance = 0;
+        for (int Y = 0; Y < Middle.Height; ++Y)
+            for (int X = 0; X < Middle.Width; ++X) {
+                const int Distance = std::abs(2 * X + 1 - Middle.Width) + std::abs(2 * Y + 1 - Middle.Height);
+                if (Middle.At(X, Y) != Black && (!Best || Distance < BestDistance)) {
+                    Best = std::pair{X0 + X, Y0 + Y};
+                    BestDistance = Distance;
+                }
+            }
+        return Best;
+    }
+
+    void Close() {
+        Screen.RequestClose(Window);
+        const std::optional<int> Status = Run.WaitForExit(20s);
+        if (Status != 0)
+            Fail(Status ? "ended with status " + std::to_string(*Status) : "did not end on a close request");
+    }
+
+    XDisplay& Screen;
+    const Subject& Who;
+    const Case& What;
+    Program Run;
+    XWindowId Window{};
+    std::vector<Picture> Looks;
+    int Current{};
+    bool Warmed{};
+};
+
+struct Summary {
+    double Median;
+    double Least;
+    double Most;
+};
+
+Summary Summarise(std::vector<double> Values) {
+    std::sort(Values.begin(), Values.end());
+    return {Values[Values.size() / 2], Values.front(), Values.back()};
+}
+
+} // namespace
+
+int main() try {
+    const auto Started = Clock::now();
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    std::printf("Adding a shape in the real window under Xvfb: from the release (sent and synced) until a\n"
+                "pixel inside the new 20x20 ellipse reads black on the server; %d releases per case, after\n"
+                "N shapes of 10 to 200 pixels each way. The two programs take turns, case by case, each\n"
+                "started afresh for every case.\n\n",
+                TimedReleases);
+    struct Row {
+        Summary Ours;
+        Summary Plain;
+        Measurement OursRun;
+        Measurement PlainRun;
+    };
+    std::vector<Row> Rows;
+    for (const Case& What : Cases) {
+        const std::vector<Shape> Shapes = MakeShapes(What.Shapes, What.Width, What.Height - BarHeight);
+        Measurement Runs[2];
+        // Each goes first in every other case, so that neither always meets the server as the other left it.
+        const int First = static_cast<int>(Rows.size() % 2);
+        for (const int Index : {First, 1 - First}) {
+            Session Once(Screen, Server.Name(), Subjects[Index], What);
+            Runs[Index] = Once.Measure(Shapes);
+            std::printf("  %-9s %4dx%-4d scale %d, %4d shapes: added in %5.1f s, one poll %.0f us\n",
+                        Subjects[Index].Name, What.Width, What.Height, What.Scale, What.Shapes,
+                        Runs[Index].AddingSeconds, Runs[Index].PollMicroseconds);
+            std::fflush(stdout);
+        }
+        Rows.push_back({Summarise(Runs[0].Milliseconds), Summarise(Runs[1].Milliseconds), Runs[0], Runs[1]});
+    }
+    std::printf("\n| client area | scale | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio "
+                "| pellandor KiB | plain Qt KiB |\n|---|---|---|---|---|---|---|---|\n");
+    for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
+        const Case& What = Cases[Index];
+        const Row& Line = Rows[Index];
+        std::printf("| %d x %d | %d | %d | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f | %ld | %ld |\n",
+                    What.Width, What.Height, What.Scale, What.Shapes, Line.Ours.Median, Line.Ours.Least,
+                    Line.Ours.Most, Line.Plain.Median, Line.Plain.Least, Line.Plain.Most,
+                    Line.Ours.Median / Line.Plain.Median, Line.OursRun.ResidentKiB,
+                    Line.PlainRun.ResidentKiB);
+    }
+    std::printf("\nResident memory is VmRSS once the N shapes are drawn. Times are medians; one poll, a 1x1\n"
+                "XGetImage round trip, bounds their resolution. Whole run: %.0f s.\n",
+                std::chrono::duration<double>(Clock::now() - Started).count());
+    return 0;
+} catch (const std::exception& Error) {
+    // Caught, so that the programs and the X server are stopped on the way out.
+    std::fprintf(stderr, "pellandor_bench_window: %s\n", Error.what());
+    return 1;
+}
