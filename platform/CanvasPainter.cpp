@@ -81,7 +81,7 @@ void CanvasPainter::Finish() {
 }
 
 void CanvasPainter::DrawNow(const DisplayItem& Item) {
-    DrawInPaintersOrder(FPainter, FClipRect, Item, FInside, FOutline);
+    DrawInPaintersOrder(FPainter, FClipRect, Item, FDirect);
 }
 
 // A translucent figure must be blended over what lies under it, in order. Otherwise writing newest

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "DisplayList.h"
 #include "NewestFirst.h"
+#include "PaintersOrder.h"
 
 #include <QRect>
 
@@ -66,6 +67,5 @@ private:
     // Pixels the recorded figures cover inside the clip, overlaps counted again.
     std::int64_t FArea{};
     bool FOpaque{true};
-    std::vector<QRect> FInside;
-    std::vector<QRect> FOutline;
+    DirectDrawing FDirect;
 };

@@ -32,20 +32,20 @@ Box Intersection(const Box& A, const Box& B) {
 // painter a conversion.
 class Figure {
 public:
-    Figure(const TRect& Clip, std::vector<QRect>& Inside, std::vector<QRect>& Outline)
-        : FClip{Clip.Left, Clip.Top, Clip.Right, Clip.Bottom}, FInside(Inside), FOutline(Outline) {
-        FInside.clear();
-        FOutline.clear();
+    Figure(const TRect& Clip, DirectDrawing& Keep)
+        : FClip{Clip.Left, Clip.Top, Clip.Right, Clip.Bottom}, FKeep(Keep) {
+        FKeep.Inside.clear();
+        FKeep.Outline.clear();
     }
 
     const Box& Clip() const { return FClip; }
 
-    void Inside(const Box& B) { Add(B, FInside); }
-    void Outline(const Box& B) { Add(B, FOutline); }
+    void Inside(const Box& B) { Add(B, FKeep.Inside); }
+    void Outline(const Box& B) { Add(B, FKeep.Outline); }
 
     void Fill(QPainter& Painter, QRgb InsideColor, QRgb OutlineColor) const {
-        Fill(Painter, FInside, InsideColor);
-        Fill(Painter, FOutline, OutlineColor);
+        Fill(Painter, FKeep.Inside, InsideColor);
+        Fill(Painter, FKeep.Outline, OutlineColor);
     }
 
 private:
@@ -56,16 +56,15 @@ private:
                                static_cast<int>(Visible.Width()), static_cast<int>(Visible.Height()));
     }
 
-    static void Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Color) {
+    void Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Color) const {
         if (Rects.empty())
             return;
-        Painter.setBrush(QColor::fromRgba(Color));
+        Painter.setBrush(FKeep.BrushFor(Color));
         Painter.drawRects(Rects.data(), static_cast<int>(Rects.size()));
     }
 
     Box FClip;
-    std::vector<QRect>& FInside;
-    std::vector<QRect>& FOutline;
+    DirectDrawing& FKeep;
 };
 
 void AddRectangle(Figure& Target, const Box& B) {
@@ -120,9 +119,16 @@ void AddEllipse(Figure& Target, const Box& B) {
 
 } // namespace
 
-void DrawInPaintersOrder(QPainter& Painter, const TRect& Clip, const DisplayItem& Item,
-                         std::vector<QRect>& Inside, std::vector<QRect>& Outline) {
-    Figure Target(Clip, Inside, Outline);
+const QBrush& DirectDrawing::BrushFor(QRgb Colour) {
+    for (const auto& [Known, Brush] : Brushes)
+        if (Known == Colour)
+            return Brush;
+    Brushes.emplace_back(Colour, QBrush(QColor::fromRgba(Colour)));
+    return Brushes.back().second;
+}
+
+void DrawInPaintersOrder(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectDrawing& Keep) {
+    Figure Target(Clip, Keep);
     const Box B{Item.Left, Item.Top, Item.Right, Item.Bottom};
     switch (Item.Shape) {
     case DisplayItem::Kind::Fill:

@@ -3,14 +3,26 @@
 #include "DisplayList.h"
 #include "Rect.h"
 
+#include <QBrush>
 #include <QRect>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
 
+// What drawing figures directly keeps from one figure to the next, so that a figure costs no allocation
+// once it has grown: the rectangles of one figure, and a brush for each colour, since a painter tells
+// brushes apart by identity and making one allocates.
+struct DirectDrawing {
+    std::vector<QRect> Inside;
+    std::vector<QRect> Outline;
+    std::vector<std::pair<QRgb, QBrush>> Brushes;
+
+    const QBrush& BrushFor(QRgb Colour);
+};
+
 // Draws one figure through Painter at once, cut to Clip: every pixel of it is written, over whatever
-// older figures left there. Its rectangles are gathered in Inside and Outline first, which keep their
-// storage so that a figure costs no allocation once they have grown.
-void DrawInPaintersOrder(QPainter& Painter, const TRect& Clip, const DisplayItem& Item,
-                         std::vector<QRect>& Inside, std::vector<QRect>& Outline);
+// older figures left there. Its rectangles are gathered first, all of the brush and then all of the
+// outline.
+void DrawInPaintersOrder(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectDrawing& Keep);
