@@ -1,9 +1,8 @@
 // The floor for adding a shape in the real window: the drawing program as plain Qt widgets, keeping its
 // boxes in a vector and repainting all of them on every release.
+#include "PlainQtBar.h"
+
 #include <QApplication>
-#include <QComboBox>
-#include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -58,31 +57,15 @@ private:
 int main(int argc, char** argv) {
     QApplication App(argc, argv);
     QWidget Window;
-    Window.setWindowTitle("Plain Qt - Drawing");
-    Window.move(460, 264);
-    Window.resize(532, 326);
-    QFont Font("MS Sans Serif");
-    Font.setPixelSize(11);
-    Window.setFont(Font);
-    QFrame Bar;
-    Bar.setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Bar.setFixedHeight(33);
-    QLabel Kind("Select a shape", &Bar);
-    Kind.move(32, 10);
-    QLabel Colour("Colour", &Bar);
-    Colour.move(280, 10);
-    QComboBox Kinds(&Bar);
-    Kinds.addItems({"Ellipse", "Rectangle"});
-    Kinds.setGeometry(120, 6, 145, 21);
-    QComboBox Colours(&Bar);
-    Colours.addItems({"Red", "Green", "Blue", "Black"});
-    Colours.setGeometry(336, 6, 145, 21);
-    DrawingArea Area(Kinds, Colours);
+    ShapeLikeTheProgram(Window, "Plain Qt - Drawing");
+    PlainQtBar Top(nullptr);
+    Top.Bar.setFixedHeight(33);
+    DrawingArea Area(Top.Kinds, Top.Colours);
     // The bar keeps its height across the top; the drawing area takes whatever the window has left.
     QVBoxLayout Layout(&Window);
     Layout.setContentsMargins(0, 0, 0, 0);
     Layout.setSpacing(0);
-    Layout.addWidget(&Bar);
+    Layout.addWidget(&Top.Bar);
     Layout.addWidget(&Area, 1);
     Window.show();
     return App.exec();

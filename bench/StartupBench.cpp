@@ -17,14 +17,6 @@ struct Sample {
     long ResidentKiB;
 };
 
-long ResidentKiB(pid_t Pid) {
-    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
-    for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("VmRSS:", 0) == 0)
-            return std::stol(Line.substr(6));
-    return -1;
-}
-
 Sample StartOnce(XDisplay& Screen, const std::string& Server, const char* Executable,
                  const std::string& Title) {
     const auto Start = std::chrono::steady_clock::now();
@@ -37,7 +29,7 @@ Sample StartOnce(XDisplay& Screen, const std::string& Server, const char* Execut
                 const double Elapsed =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
                         .count();
-                return {Elapsed, ResidentKiB(Run.Pid())};
+                return {Elapsed, Run.ResidentKiB()};
             }
         }
         if (std::chrono::steady_clock::now() - Start > std::chrono::seconds(20))

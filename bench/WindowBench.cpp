@@ -94,14 +94,6 @@ std::vector<Shape> MakeShapes(int Count, int Width, int Height) {
     return Shapes;
 }
 
-long ResidentKiB(pid_t Pid) {
-    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
-    for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("VmRSS:", 0) == 0)
-            return std::stol(Line.substr(6));
-    return -1;
-}
-
 double Milliseconds(Clock::duration Duration) {
     return std::chrono::duration<double, std::milli>(Duration).count();
 }
@@ -148,7 +140,7 @@ public:
         }
         CatchUp();
         Result.AddingSeconds = std::chrono::duration<double>(Clock::now() - AddingStarted).count();
-        Result.ResidentKiB = ResidentKiB(Run.Pid());
+        Result.ResidentKiB = Run.ResidentKiB();
         Result.PollMicroseconds = PollCost();
         TimeReleases(Result);
         Close();

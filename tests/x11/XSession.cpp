@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -314,4 +315,12 @@ std::optional<int> Program::WaitForExit(std::chrono::milliseconds Timeout) {
         },
         Timeout);
     return FStatus;
+}
+
+long Program::ResidentKiB() const {
+    std::ifstream Figures("/proc/" + std::to_string(FPid) + "/status");
+    for (std::string Line; std::getline(Figures, Line);)
+        if (Line.rfind("VmRSS:", 0) == 0)
+            return std::stol(Line.substr(6));
+    return -1;
 }

@@ -103,6 +103,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     pid_t Pid() const { return FPid; }
+    // Its resident memory now, in KiB, or -1 when that cannot be read.
+    long ResidentKiB() const;
 
     // The exit status once it has ended within Timeout; none while it still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds Timeout);
