@@ -14,10 +14,6 @@
 
 namespace {
 
-template <typename C> C& As(TControl& Control) {
-    return static_cast<C&>(Control);
-}
-
 const std::array<std::pair<std::string_view, TColor>, 7> ColorNames{{
     {"clBlack", clBlack},
     {"clRed", clRed},
