@@ -19,6 +19,7 @@ if(PELLANDOR_FUZZ)
 
     add_executable(pellandor_fuzz_definition fuzz/DefinitionFuzzer.cpp)
     target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_core)
-    target_compile_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined -Wall -Wextra)
+    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_warnings)
+    target_compile_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()

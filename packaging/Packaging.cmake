@@ -51,7 +51,7 @@ include(CPack)
 
 # The sanitizer build makes no package for users, and its installed program would need the sanitizers'
 # runtime settings: the plain build checks what users get.
-if(NOT PELLANDOR_SANITIZE)
+if(BUILD_TESTING AND NOT PELLANDOR_SANITIZE)
 add_test(NAME pellandor_install_validation
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/validate-install.sh
         ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
@@ -61,7 +61,9 @@ add_test(NAME pellandor_install_validation
 # reported as skipped elsewhere; it holds the dpkg lock, so it runs alone.
 add_test(NAME pellandor_package_install
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/test-package.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(pellandor_install_validation PROPERTIES LABELS package)
 set_tests_properties(pellandor_package_install PROPERTIES
+    LABELS package
     SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE
     TIMEOUT 900)

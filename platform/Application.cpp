@@ -66,8 +66,9 @@ void TApplication::Run() {
     FClearMainFormReference();
     FMainForm.reset();
     // The window system's application object is kept to the end of the process, never destroyed:
-    // Qt 6.4's Wayland integration can wait forever in its destructor for its event thread (seen about
-    // one exit in ten under weston), and nothing after this needs it gone. Held here, it stays reachable.
+    // Qt 6.4's Wayland integration (seen with Debian 12's 6.4.2) can wait forever in its destructor for
+    // its event thread, about one exit in ten under weston, and nothing after this needs it gone. Held
+    // here, it stays reachable. FIXME: drop this once the Qt the program is built with no longer hangs.
     static QtApplication* const KeptToTheEnd = FQt.release();
     (void)KeptToTheEnd;
 }

@@ -5,7 +5,6 @@ add_executable(pellandor_soak
     ${PROJECT_SOURCE_DIR}/bench/Drawing.cpp
 )
 target_include_directories(pellandor_soak PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_link_libraries(pellandor_soak PRIVATE pellandor_core pellandor_xsession Qt6::Widgets)
+target_link_libraries(pellandor_soak PRIVATE pellandor_core pellandor_xsession Qt6::Widgets pellandor_warnings)
 target_compile_definitions(pellandor_soak PRIVATE PELLANDOR_EXECUTABLE="$<TARGET_FILE:pellandor>")
-target_compile_options(pellandor_soak PRIVATE -Wall -Wextra)
 add_dependencies(pellandor_soak pellandor)

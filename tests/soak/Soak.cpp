@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* Title = "Pellandor - Shapes";
 constexpr int BarHeight = 33;
-// As the tests' Xvfb is started; XTest clamps the pointer to it.
+// The part of the screen that the soak's windows, drags and covers keep to: a desktop of common size,
+// within the larger screen of the tests' Xvfb (2560 x 1600), so that XTest never clamps the pointer.
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
 constexpr int FinalWidth = 532;
