@@ -1,8 +1,8 @@
 #include "Object.h"
 
-#include "SmallObjectPool.h"
+#include <memory_resource>
 
-#include <new>
+namespace {
 
 // AddressSanitizer watches only the blocks that the general heap hands out, so its builds use that heap
 // for every object.
@@ -14,15 +14,29 @@ constexpr bool Pooled = !__has_feature(address_sanitizer);
 constexpr bool Pooled = true;
 #endif
 
+// A shape is 32 bytes. The general heap would take 48 for each; pooled, a million shapes cost 40.2
+// bytes each, with the list's pointer.
+constexpr std::size_t LargestPooled = 64;
+
+// Used from the UI thread only, as every TObject is made there. Never destroyed: objects may still be
+// freed while static destructors run.
+std::pmr::memory_resource& SmallObjects() {
+    static auto* const Pool = new std::pmr::unsynchronized_pool_resource(
+        std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = LargestPooled});
+    return *Pool;
+}
+
+} // namespace
+
 void* TObject::operator new(std::size_t Size) {
-    if (Pooled && Size <= SmallObjectPool::Largest)
-        return SmallObjectPool::Instance().Allocate(Size);
+    if (Pooled && Size <= LargestPooled)
+        return SmallObjects().allocate(Size, alignof(std::max_align_t));
     return ::operator new(Size);
 }
 
 void TObject::operator delete(void* Block, std::size_t Size) noexcept {
-    if (Pooled && Size <= SmallObjectPool::Largest)
-        SmallObjectPool::Instance().Free(Block, Size);
+    if (Pooled && Size <= LargestPooled)
+        SmallObjects().deallocate(Block, Size, alignof(std::max_align_t));
     else
         ::operator delete(Block);
 }

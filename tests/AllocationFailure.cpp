@@ -9,11 +9,16 @@ namespace {
 std::atomic<long> Counted{0};
 std::atomic<long> FailingAt{0};
 
-void* Allocate(std::size_t Size) {
+void* Allocate(std::size_t Size, std::size_t Alignment = 0) {
     const long Number = ++Counted;
     if (Number == FailingAt.load())
         throw std::bad_alloc();
-    if (void* Block = std::malloc(Size == 0 ? 1 : Size))
+    Size = Size == 0 ? 1 : Size;
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    void* Block = Alignment == 0
+                      ? std::malloc(Size)
+                      : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
+    if (Block != nullptr)
         return Block;
     throw std::bad_alloc();
 }
@@ -52,6 +57,31 @@ void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+// Memory resources, such as the pool of small objects, ask for their memory with an alignment.
+void* operator new(std::size_t Size, std::align_val_t Alignment) {
+    return Allocate(Size, static_cast<std::size_t>(Alignment));
+}
+
+void* operator new[](std::size_t Size, std::align_val_t Alignment) {
+    return Allocate(Size, static_cast<std::size_t>(Alignment));
+}
+
+void operator delete(void* Block, std::align_val_t) noexcept {
+    std::free(Block);
+}
+
+void operator delete[](void* Block, std::align_val_t) noexcept {
+    std::free(Block);
+}
+
+void operator delete(void* Block, std::size_t, std::align_val_t) noexcept {
+    std::free(Block);
+}
+
+void operator delete[](void* Block, std::size_t, std::align_val_t) noexcept {
+    std::free(Block);
 }
 
 void operator delete(void* Block) noexcept {

@@ -1,7 +1,8 @@
 #pragma once
 
-// Makes one chosen allocation through operator new fail with std::bad_alloc, to show what a failing
-// allocation does to the code under test. The test binary replaces the global operator new for it.
+// Makes one chosen allocation through operator new, aligned or not, fail with std::bad_alloc, to show
+// what a failing allocation does to the code under test. The test binary replaces the global operator
+// new for it.
 namespace AllocationFailure {
 
 // From now on, counts the allocations and makes the Nth of them (counting from 1) fail; 0 fails none.

@@ -3,7 +3,6 @@
 #include "AllocationFailure.h"
 #include "Application.h"
 #include "CanvasPainter.h"
-#include "SmallObjectPool.h"
 
 #include <QPainter>
 
@@ -31,23 +30,18 @@ protected:
     QImage Reference;
 };
 
-// Takes every block the pool has left, so that the next small object needs a new slab from the heap,
-// an allocation that can then be made to fail. Returns the blocks to give back.
-std::vector<void*> DrainPool() {
-    std::vector<void*> Blocks;
-    Blocks.reserve(1 << 16);
+// Makes shapes until the pool of small objects has no block left, so that the next small object needs
+// new memory from the heap, an allocation that can then be made to fail. Returns the shapes, to free.
+std::vector<std::unique_ptr<TEllipse>> DrainPool() {
+    std::vector<std::unique_ptr<TEllipse>> Shapes;
+    Shapes.reserve(1 << 16);
     const AllocationFailure::Armed Failing(1);
     try {
         for (;;)
-            Blocks.push_back(SmallObjectPool::Instance().Allocate(sizeof(TEllipse)));
+            Shapes.push_back(std::make_unique<TEllipse>(clRed, TPoint{}, TPoint{}));
     } catch (const std::bad_alloc&) {
     }
-    return Blocks;
-}
-
-void GiveBack(const std::vector<void*>& Blocks) {
-    for (void* Block : Blocks)
-        SmallObjectPool::Instance().Free(Block, sizeof(TEllipse));
+    return Shapes;
 }
 
 // With the window hidden, a release only makes a shape and appends it; a list of two is full, so the
@@ -84,10 +78,10 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAReleaseMayFail) {
     // Fails the first allocation, then the second, and so on, until a release gets through whole.
     int Failed = 0;
     for (FailAt = 1;; ++FailAt) {
-        const std::vector<void*> Drained = Prepare();
+        std::vector<std::unique_ptr<TEllipse>> Drained = Prepare();
         Reports.clear();
         Release();
-        GiveBack(Drained);
+        Drained.clear();
         if (Reports.empty())
             break;
         ++Failed;
