@@ -85,15 +85,6 @@ std::vector<Drag> MakeCoveringDrawing(int Count, int Width, int Height, std::uin
     return Drawing;
 }
 
-void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing) {
-    for (const Drag& Shape : Drawing) {
-        Form.ComboBox1->SetItemIndex(Shape.Kind);
-        Form.ComboBox2->SetItemIndex(Shape.Colour);
-        Form.PaintBoxMouseDown(*Form.PaintBox, TMouseButton::mbLeft, {}, Shape.Start.X, Shape.Start.Y);
-        Form.PaintBoxMouseUp(*Form.PaintBox, TMouseButton::mbLeft, {}, Shape.End.X, Shape.End.Y);
-    }
-}
-
 std::int64_t CoveredPixels(const std::vector<Drag>& Drawing, int Width, int Height) {
     std::int64_t Covered = 0;
     ForEachRun(Drawing, Width, Height,
@@ -107,10 +98,4 @@ std::int64_t VisiblePixels(const std::vector<Drag>& Drawing, int Width, int Heig
         std::fill(Covered.begin() + Row * Width + From, Covered.begin() + Row * Width + To, char{1});
     });
     return std::count(Covered.begin(), Covered.end(), char{1});
-}
-
-void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip, Rendering How) {
-    QPainter Painter(&Image);
-    const CanvasPainter Lend(Form.PaintBox->Canvas, Painter, Clip, How);
-    Form.PaintBoxPaint(*Form.PaintBox);
 }

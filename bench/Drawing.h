@@ -1,20 +1,11 @@
 #pragma once
 
-#include "CanvasPainter.h"
-#include "frmMainFrm.h"
+#include "Replay.h"
 
 #include <QImage>
 
 #include <cstdint>
 #include <vector>
-
-// One drag of a drawing: its two corners and the two lists' indices at its release.
-struct Drag {
-    TPoint Start;
-    TPoint End;
-    int Kind;
-    int Colour;
-};
 
 // The kinds a drawing holds; the indices are the first list's.
 enum class Kinds { Mixed, Ellipses, Rectangles };
@@ -36,17 +27,9 @@ std::vector<Drag> MakeDrawing(int Count, int Width, int Height, std::uint32_t Se
 // all four sides of the area: every rectangle covers it all, every ellipse all but its corners.
 std::vector<Drag> MakeCoveringDrawing(int Count, int Width, int Height, std::uint32_t Seed = 20261222);
 
-// Makes the drawing through the window's own handlers, on a window that is not shown (so that no
-// release repaints).
-void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing);
-
 // How many pixels the drawing's shapes cover inside the area, counted shape by shape as the canvas
 // fills them (overlaps counted again): what drawing every figure oldest first writes.
 std::int64_t CoveredPixels(const std::vector<Drag>& Drawing, int Width, int Height);
 
 // How many pixels of the area at least one of the drawing's shapes covers.
 std::int64_t VisiblePixels(const std::vector<Drag>& Drawing, int Width, int Height);
-
-// Paints the window's drawing area onto Image through the window's paint handler, within Clip.
-void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip,
-                           Rendering How = Rendering::Chosen);

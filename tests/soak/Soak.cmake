@@ -2,9 +2,8 @@
 # by the tests, since it takes minutes.
 add_executable(pellandor_soak
     ${PROJECT_SOURCE_DIR}/tests/soak/Soak.cpp
-    ${PROJECT_SOURCE_DIR}/bench/Drawing.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/Replay.cpp
 )
-target_include_directories(pellandor_soak PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 target_link_libraries(pellandor_soak PRIVATE pellandor_core pellandor_xsession Qt6::Widgets pellandor_warnings)
 target_compile_definitions(pellandor_soak PRIVATE PELLANDOR_EXECUTABLE="$<TARGET_FILE:pellandor>")
 add_dependencies(pellandor_soak pellandor)

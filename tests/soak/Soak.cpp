@@ -2,7 +2,7 @@
 // every kind, colour and button, keyboard choices, resizes and windows laid over the drawing. At the end
 // the program must still answer, must have grown by little more than its shapes, and must show exactly
 // what the same drags paint on a hidden window of the soak's own.
-#include "Drawing.h"
+#include "Replay.h"
 #include "XSession.h"
 
 #include <QApplication>
