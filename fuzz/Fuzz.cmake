@@ -1,6 +1,6 @@
 # The window-definition fuzzer. It needs a build of its own (scripts/fuzz makes one in build-fuzz) in which
 # every target is compiled with -fsanitize=fuzzer-no-link,address,undefined through CMAKE_CXX_FLAGS, so
-# that pellandor_core is instrumented for coverage too; only the fuzzer itself is linked with libFuzzer.
+# that the layer and the program are instrumented for coverage too; only the fuzzer itself is linked with libFuzzer.
 option(PELLANDOR_FUZZ "Build the libFuzzer target pellandor_fuzz_definition (clang only; see scripts/fuzz)" OFF)
 
 if(PELLANDOR_FUZZ)
@@ -14,11 +14,11 @@ if(PELLANDOR_FUZZ)
         # Without it the library has no coverage counters and the fuzzer runs blind.
         message(WARNING
             "PELLANDOR_FUZZ is ON but CMAKE_CXX_FLAGS lacks -fsanitize=fuzzer-no-link,address,undefined: "
-            "pellandor_core will not be instrumented. scripts/fuzz passes these flags.")
+            "the layer and the program will not be instrumented. scripts/fuzz passes these flags.")
     endif()
 
     add_executable(pellandor_fuzz_definition fuzz/DefinitionFuzzer.cpp)
-    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_core)
+    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_program)
     target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_warnings)
     target_compile_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -1,8 +1,9 @@
 #include "Application.h"
+#include "ThePellandorIdentity.h"
 #include "frmMainFrm.h"
 
 int main() {
-    Application.Initialize();
+    Application.Initialize(ThePellandorIdentity);
     Application.CreateForm(MainFrm);
     Application.Run();
     return 0;

@@ -1,7 +1,5 @@
-#include "ApplicationIdentity.h"
+#include "ThePellandorIdentity.h"
 
 #include "ThePellandor.xpm"
 
-const char* const* const ApplicationIcon = ThePellandor;
-
-const char* const ApplicationDesktopId = "org.pellandor.Shapes";
+const TApplicationIdentity ThePellandorIdentity{ThePellandor, "org.pellandor.Shapes"};

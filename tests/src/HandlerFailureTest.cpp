@@ -58,7 +58,7 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAReleaseMayFail) {
     // A hidden window gets no mouse events, so the release goes through the dispatch the paint box uses.
     const auto Release = [&] {
         Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, 420, 100);
-        Application.Dispatch(
+        Dispatch(
             [&] { Form->PaintBox->OnMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 500, 180); });
     };
     // The same two shapes each time, in a list that is full, and a pool with no block to spare.

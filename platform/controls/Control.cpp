@@ -43,6 +43,10 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FWidget->setGeometry(ALeft, ATop, AWidth, AHeight);
 }
 
+TColor TControl::Color() const {
+    return FParent == nullptr ? clBtnFace : FParent->Color();
+}
+
 TFont TControl::Font() const {
     if (FFont)
         return *FFont;

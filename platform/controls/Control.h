@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Color.h"
 #include "Font.h"
 #include "Object.h"
 
@@ -45,6 +46,9 @@ public:
 
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign AAlign) { FAlign = AAlign; }
+
+    // The colour behind what the control shows; one without a colour of its own shows its parent's.
+    virtual TColor Color() const;
 
     // The control's own font once one is set; until then its parent's, as the widget shows it. A height
     // beyond LargestFontHeight either way is taken as that.

@@ -1,8 +1,7 @@
 #include "PaintBox.h"
 
-#include "Application.h"
+#include "Dispatch.h"
 #include "CanvasPainter.h"
-#include "Form.h"
 #include "WidgetOf.h"
 
 #include <QMouseEvent>
@@ -100,10 +99,7 @@ TPaintBox::TPaintBox(ComponentKey, TControl& AParent)
     : TControl(&AParent, std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent))) {}
 
 TColor TPaintBox::Color() const {
-    if (FParentColor)
-        if (const auto* Form = dynamic_cast<const TForm*>(Parent()))
-            return Form->Color();
-    return FColor;
+    return FParentColor ? TControl::Color() : FColor;
 }
 
 // Choosing a colour of its own ends following the form's.
@@ -121,18 +117,18 @@ void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect) {
     Canvas.Font = Font();
     Canvas.Brush.Color = Color();
     if (OnPaint)
-        Application.Dispatch([&] { OnPaint(*this); });
+        Dispatch([&] { OnPaint(*this); });
     // Still within the paint, so that a repaint has its pixels when it returns; and after a handler that
     // failed part way, what it drew before the failure shows.
-    Application.Dispatch([&] { Lend.Finish(); });
+    Dispatch([&] { Lend.Finish(); });
 }
 
 void TPaintBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseDown)
-        Application.Dispatch([&] { OnMouseDown(*this, Button, Shift, X, Y); });
+        Dispatch([&] { OnMouseDown(*this, Button, Shift, X, Y); });
 }
 
 void TPaintBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseUp)
-        Application.Dispatch([&] { OnMouseUp(*this, Button, Shift, X, Y); });
+        Dispatch([&] { OnMouseUp(*this, Button, Shift, X, Y); });
 }

@@ -21,8 +21,8 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnPaint;
 
-    // The area's own colour, or while ParentColor holds, its form's.
-    TColor Color() const;
+    // The area's own colour, or while ParentColor holds, its parent's.
+    TColor Color() const override;
     void SetColor(TColor AColor);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool AParentColor) { FParentColor = AParentColor; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dispatch.h"
 #include "Form.h"
 #include "Object.h"
 
@@ -8,20 +9,29 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <utility>
 
 // A handler for an error that escaped an event handler.
 using TExceptionEvent = std::function<void(TObject& Sender, const std::exception& E)>;
 
-// The program-wide application object: it runs every event handler and reports what escapes one, so
-// that a failing handler ends only itself and the program goes on.
-class TApplication final : public TObject {
+// What a program says of itself to the desktop.
+struct TApplicationIdentity {
+    // Its icon as XPM text compiled into it. Compiled in rather than read as a resource: Qt's image
+    // reader would first load every image plugin it has.
+    const char* const* Icon;
+    // The name of its desktop entry, without ".desktop", by which a Wayland compositor finds its name
+    // and icons.
+    const char* DesktopId;
+};
+
+// The program-wide application object: it reports what escapes an event handler, so that a failing
+// handler ends only itself and the program goes on.
+class TApplication final : public TObject, public TErrorReport {
 public:
     TApplication();
     ~TApplication() override;
 
-    // Starts the window system; reads no command line.
-    void Initialize();
+    // Starts the window system for the program that Identity describes; reads no command line.
+    void Initialize(const TApplicationIdentity& Identity);
 
     // Creates the main window from T, hidden, and points Reference at it; the application owns it.
     // A window that cannot be created ends the program: the error is shown and the exit status is 1.
@@ -46,18 +56,7 @@ public:
     // a message box, shown once the handler has returned.
     TExceptionEvent OnException;
 
-    // Runs one event handler; an error escaping it is reported, never passed to the event's source.
-    template <typename Handler> void Dispatch(Handler&& Run) noexcept {
-        try {
-            std::forward<Handler>(Run)();
-        } catch (const std::exception& E) {
-            HandleException(E);
-        } catch (...) {
-            HandleException(std::runtime_error("an error of unknown kind"));
-        }
-    }
-
-    void HandleException(const std::exception& E) noexcept;
+    void HandleException(const std::exception& E) noexcept override;
 
 private:
     void ShowException(const std::exception& E);

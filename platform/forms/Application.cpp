@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "ApplicationIdentity.h"
 #include "WidgetOf.h"
 
 #include <QApplication>
@@ -43,17 +42,21 @@ struct TApplication::QtApplication {
     QApplication App{Argc, Argv};
 };
 
-TApplication::TApplication() = default;
+TApplication::TApplication() {
+    TErrorReport::Install(this);
+}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    TErrorReport::Install(nullptr);
+}
 
-void TApplication::Initialize() {
+void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
     FQt = std::make_unique<QtApplication>();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(ApplicationIcon))));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
-    QGuiApplication::setDesktopFileName(ApplicationDesktopId);
+    QGuiApplication::setDesktopFileName(Identity.DesktopId);
 }
 
 void TApplication::Run() {

@@ -1,7 +1,6 @@
 #include "ColorToQt.h"
 
 #include <QGuiApplication>
-#include <QWidget>
 
 #include <cstdio>
 #include <stdexcept>
@@ -37,16 +36,4 @@ QColor ToQColor(TColor Color) {
         return QGuiApplication::palette().color(*Role);
     const auto Value = static_cast<std::uint32_t>(Color);
     return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
-}
-
-void FillBackground(QWidget& Widget, TColor Color) {
-    if (const auto Role = DesktopRole(Color)) {
-        Widget.setBackgroundRole(*Role);
-    } else {
-        QPalette Palette = Widget.palette();
-        Palette.setColor(QPalette::Window, ToQColor(Color));
-        Widget.setPalette(Palette);
-        Widget.setBackgroundRole(QPalette::Window);
-    }
-    Widget.setAutoFillBackground(true);
 }

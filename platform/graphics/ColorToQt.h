@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class QWidget;
-
 // The role in the desktop's palette that Color names, or none for a plain colour.
 // Throws std::invalid_argument for a value that names no colour.
 std::optional<QPalette::ColorRole> DesktopRole(TColor Color);
@@ -16,6 +14,3 @@ std::optional<QPalette::ColorRole> DesktopRole(TColor Color);
 // The colour to paint for Color now; the desktop's own colours come from the application's palette.
 // Throws std::invalid_argument for a value that names no colour.
 QColor ToQColor(TColor Color);
-
-// Makes Widget fill its background with Color; a desktop colour keeps following the desktop's palette.
-void FillBackground(QWidget& Widget, TColor Color);

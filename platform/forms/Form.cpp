@@ -1,7 +1,7 @@
 #include "Form.h"
 
-#include "Application.h"
 #include "ColorToQt.h"
+#include "Dispatch.h"
 #include "WidgetOf.h"
 
 #include <QResizeEvent>
@@ -16,6 +16,19 @@ namespace {
 // The frame that a designed outer size includes.
 constexpr int DesignedFrameSide = 8;
 constexpr int DesignedFrameTop = 30;
+
+// Makes Widget fill its background with Color; a desktop colour keeps following the desktop's palette.
+void FillBackground(QWidget& Widget, TColor Color) {
+    if (const auto Role = DesktopRole(Color)) {
+        Widget.setBackgroundRole(*Role);
+    } else {
+        QPalette Palette = Widget.palette();
+        Palette.setColor(QPalette::Window, ToQColor(Color));
+        Widget.setPalette(Palette);
+        Widget.setBackgroundRole(QPalette::Window);
+    }
+    Widget.setAutoFillBackground(true);
+}
 
 class FormWindow final : public QWidget {
 public:
@@ -60,7 +73,7 @@ void TForm::DoCreate() {
 void TForm::DoDestroy() {
     // A form whose definition failed was never created, so it has nothing of its own to free.
     if (FCreated && OnDestroy)
-        Application.Dispatch([&] { OnDestroy(*this); });
+        Dispatch([&] { OnDestroy(*this); });
 }
 
 std::string TForm::Caption() const {

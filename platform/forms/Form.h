@@ -49,7 +49,7 @@ public:
     std::string Caption() const;
     void SetCaption(const std::string& ACaption);
 
-    TColor Color() const { return FColor; }
+    TColor Color() const override { return FColor; }
     void SetColor(TColor AColor);
 
     // The window's place and size as designed: Left and Top on the screen, Width and Height with the

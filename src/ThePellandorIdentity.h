@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Application.h"
+
+// What the program says of itself to the desktop: its icon and its desktop entry's id.
+extern const TApplicationIdentity ThePellandorIdentity;
