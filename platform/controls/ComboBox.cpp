@@ -1,5 +1,6 @@
 #include "ComboBox.h"
 
+#include "ClassInfo.h"
 #include "WidgetOf.h"
 
 #include <QComboBox>
@@ -46,4 +47,28 @@ void TComboBox::SetItemIndex(int AIndex) {
         throw std::out_of_range("item index " + std::to_string(AIndex) + " out of bounds (" +
                                 std::to_string(ComboBox.count()) + " items)");
     ComboBox.setCurrentIndex(AIndex);
+}
+
+const TClassInfo& TComboBox::ClassInfo() {
+    static const TClassInfo Class{
+        "TComboBox",
+        &TControl::ClassInfo(),
+        false,
+        CreateOn<TComboBox>,
+        {
+            // The one style there is: a drop-down list that takes no typing.
+            Published<TComboBox>("Style", TValueKind::OneOf, [](TComboBox&, const TValue&) {},
+                                 {"csDropDownList"}),
+            Published<TComboBox>("ItemHeight", TValueKind::Integer,
+                                 [](TComboBox& B, const TValue& V) { B.SetItemHeight(Positive(V)); }),
+            Published<TComboBox>(
+                "Items", TValueKind::TextList,
+                [](TComboBox& B, const TValue& V) { B.SetItems(std::get<std::vector<std::string>>(V)); }),
+            Published<TComboBox>("ItemIndex", TValueKind::Integer,
+                                 [](TComboBox& B, const TValue& V) { B.SetItemIndex(std::get<int>(V)); }),
+            TabOrderProperty(),
+        },
+        {},
+    };
+    return Class;
 }

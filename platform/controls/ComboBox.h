@@ -10,6 +10,9 @@ class TComboBox final : public TControl {
 public:
     TComboBox(ComponentKey, TControl& AParent);
 
+    // What the class publishes to window definitions.
+    static const TClassInfo& ClassInfo();
+
     void SetItems(const std::vector<std::string>& AItems);
     std::vector<std::string> Items() const;
 

@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "ClassInfo.h"
 #include "ColorToQt.h"
 #include "WidgetOf.h"
 
@@ -82,4 +83,94 @@ void TControl::SetAccessibleName(const std::string& AName) {
 
 void TControl::SetAccessibleDescription(const std::string& ADescription) {
     FWidget->setAccessibleDescription(QString::fromStdString(ADescription));
+}
+
+namespace {
+
+const TNameTable<TAlign, 3> AlignNames{{
+    {"alNone", TAlign::alNone},
+    {"alTop", TAlign::alTop},
+    {"alClient", TAlign::alClient},
+}};
+
+const TNameTable<TFontStyle, 4> FontStyleNames{{
+    {"fsBold", TFontStyle::fsBold},
+    {"fsItalic", TFontStyle::fsItalic},
+    {"fsUnderline", TFontStyle::fsUnderline},
+    {"fsStrikeOut", TFontStyle::fsStrikeOut},
+}};
+
+// A property of the control's font, which Apply changes.
+template <typename Change>
+TPropertyInfo FontProperty(std::string_view Name, TValueKind Kind, Change Apply,
+                           std::vector<std::string_view> Names = {}) {
+    return Published<TControl>(
+        Name, Kind,
+        [Apply](TControl& C, const TValue& V) {
+            TFont Font = C.Font();
+            Apply(Font, V);
+            C.SetFont(Font);
+        },
+        std::move(Names));
+}
+
+} // namespace
+
+// What every control takes: its place in its parent, its alignment, its font, and what a screen reader
+// says of it.
+const TClassInfo& TControl::ClassInfo() {
+    static const TClassInfo Class{
+        "TControl",
+        nullptr,
+        false,
+        {},
+        {
+            Published<TControl>("Left", TValueKind::Integer,
+                                [](TControl& C, const TValue& V) {
+                                    C.SetBounds(Position(V), C.Top(), C.Width(), C.Height());
+                                }),
+            Published<TControl>("Top", TValueKind::Integer,
+                                [](TControl& C, const TValue& V) {
+                                    C.SetBounds(C.Left(), Position(V), C.Width(), C.Height());
+                                }),
+            Published<TControl>(
+                "Width", TValueKind::Integer,
+                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), Extent(V), C.Height()); }),
+            Published<TControl>(
+                "Height", TValueKind::Integer,
+                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), C.Width(), Extent(V)); }),
+            Published<TControl>(
+                "Align", TValueKind::OneOf,
+                [](TControl& C, const TValue& V) { C.SetAlign(Named(AlignNames, V)); }, NamesOf(AlignNames)),
+            FontProperty("Font.Name", TValueKind::Text,
+                         [](TFont& F, const TValue& V) { F.Name = std::get<std::string>(V); }),
+            FontProperty("Font.Height", TValueKind::Integer,
+                         [](TFont& F, const TValue& V) {
+                             F.Height = Within(V, -LargestFontHeight, LargestFontHeight);
+                         }),
+            FontProperty(
+                "Font.Color", TValueKind::OneOf, [](TFont& F, const TValue& V) { F.Color = NamedColor(V); },
+                ColorNames()),
+            FontProperty(
+                "Font.Style", TValueKind::SetOf,
+                [](TFont& F, const TValue& V) {
+                    F.Style = {};
+                    for (const std::string& Name : std::get<std::vector<std::string>>(V))
+                        F.Style.Include(Named(FontStyleNames, TValue{Name}));
+                },
+                NamesOf(FontStyleNames)),
+            Published<TControl>(
+                "AccessibleName", TValueKind::Text,
+                [](TControl& C, const TValue& V) { C.SetAccessibleName(std::get<std::string>(V)); }),
+            Published<TControl>(
+                "AccessibleDescription", TValueKind::Text,
+                [](TControl& C, const TValue& V) { C.SetAccessibleDescription(std::get<std::string>(V)); }),
+            // Qt chooses the glyphs for each character itself, so the default character set is the only
+            // one.
+            Published<TControl>("Font.Charset", TValueKind::OneOf, [](TControl&, const TValue&) {},
+                                {"DEFAULT_CHARSET"}),
+        },
+        {},
+    };
+    return Class;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class QWidget;
+struct TClassInfo;
 
 // Proof that a form is creating a control: a control belongs to its form, which frees it in step with
 // its widgets.
@@ -30,6 +31,9 @@ inline constexpr int LargestFontHeight = 1000;
 class TControl : public TObject {
 public:
     ~TControl() override;
+
+    // What the class publishes to window definitions.
+    static const TClassInfo& ClassInfo();
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& AName) { FName = AName; }

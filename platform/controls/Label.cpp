@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include "ClassInfo.h"
 #include "WidgetOf.h"
 
 #include <QLabel>
@@ -33,4 +34,24 @@ void TLabel::SetFocusControl(TControl& AControl) {
         throw std::invalid_argument(AControl.Name() + " takes no keyboard focus");
     LabelOf(*this).setBuddy(&Widget);
     FFocusControl = &AControl;
+}
+
+const TClassInfo& TLabel::ClassInfo() {
+    static const TClassInfo Class{
+        "TLabel",
+        &TControl::ClassInfo(),
+        false,
+        CreateOn<TLabel>,
+        {
+            Published<TLabel>("Caption", TValueKind::Text,
+                              [](TLabel& L, const TValue& V) { L.SetCaption(std::get<std::string>(V)); }),
+            {"FocusControl",
+             TValueKind::Component,
+             {},
+             {},
+             [](TControl& C, TControl& Named) { As<TLabel>(C).SetFocusControl(Named); }},
+        },
+        {},
+    };
+    return Class;
 }

@@ -9,6 +9,9 @@ class TLabel final : public TControl {
 public:
     TLabel(ComponentKey, TControl& AParent);
 
+    // What the class publishes to window definitions.
+    static const TClassInfo& ClassInfo();
+
     std::string Caption() const;
     void SetCaption(const std::string& ACaption);
 

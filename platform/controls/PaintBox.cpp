@@ -1,7 +1,8 @@
 #include "PaintBox.h"
 
-#include "Dispatch.h"
 #include "CanvasPainter.h"
+#include "ClassInfo.h"
+#include "Dispatch.h"
 #include "WidgetOf.h"
 
 #include <QMouseEvent>
@@ -131,4 +132,26 @@ void TPaintBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void TPaintBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseUp)
         Dispatch([&] { OnMouseUp(*this, Button, Shift, X, Y); });
+}
+
+const TClassInfo& TPaintBox::ClassInfo() {
+    static const TClassInfo Class{
+        "TPaintBox",
+        &TControl::ClassInfo(),
+        false,
+        CreateOn<TPaintBox>,
+        {
+            Published<TPaintBox>(
+                "Color", TValueKind::OneOf, [](TPaintBox& P, const TValue& V) { P.SetColor(NamedColor(V)); },
+                ColorNames()),
+            Published<TPaintBox>("ParentColor", TValueKind::Boolean,
+                                 [](TPaintBox& P, const TValue& V) { P.SetParentColor(std::get<bool>(V)); }),
+        },
+        {
+            Published("OnMouseDown", &TPaintBox::OnMouseDown),
+            Published("OnMouseUp", &TPaintBox::OnMouseUp),
+            Published("OnPaint", &TPaintBox::OnPaint),
+        },
+    };
+    return Class;
 }

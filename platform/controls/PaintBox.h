@@ -14,6 +14,9 @@ class TPaintBox final : public TControl {
 public:
     TPaintBox(ComponentKey, TControl& AParent);
 
+    // What the class publishes to window definitions.
+    static const TClassInfo& ClassInfo();
+
     // Drawing surface, lent to OnPaint; it keeps its pen between paints.
     TCanvas Canvas;
 

@@ -1,5 +1,6 @@
 #include "Panel.h"
 
+#include "ClassInfo.h"
 #include "WidgetOf.h"
 
 #include <QFrame>
@@ -43,4 +44,20 @@ void TPanel::SetCaption(const std::string& ACaption) {
     PanelWidget& Panel = PanelOf(*this);
     Panel.Caption = QString::fromStdString(ACaption);
     Panel.update();
+}
+
+const TClassInfo& TPanel::ClassInfo() {
+    static const TClassInfo Class{
+        "TPanel",
+        &TControl::ClassInfo(),
+        true,
+        CreateOn<TPanel>,
+        {
+            Published<TPanel>("Caption", TValueKind::Text,
+                              [](TPanel& P, const TValue& V) { P.SetCaption(std::get<std::string>(V)); }),
+            TabOrderProperty(),
+        },
+        {},
+    };
+    return Class;
 }

@@ -9,6 +9,9 @@ class TPanel final : public TControl {
 public:
     TPanel(ComponentKey, TControl& AParent);
 
+    // What the class publishes to window definitions.
+    static const TClassInfo& ClassInfo();
+
     std::string Caption() const;
     void SetCaption(const std::string& ACaption);
 };

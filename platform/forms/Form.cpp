@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Cast.h"
+#include "ClassInfo.h"
 #include "ColorToQt.h"
 #include "Dispatch.h"
 #include "WidgetOf.h"
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -54,6 +58,11 @@ TForm::~TForm() {
     // Children before parents: a control's widget must go before the widget it stands on.
     while (!FControls.empty())
         FControls.pop_back();
+}
+
+TControl& TForm::CreateControl(const TClassInfo& Class, TControl& AParent) {
+    FControls.push_back(Class.Create(ComponentKey{}, AParent));
+    return *FControls.back();
 }
 
 void TFormDeleter::operator()(TForm* Form) const noexcept {
@@ -163,4 +172,60 @@ void TForm::ArrangeTabOrder() {
     // Qt's chain is a ring, which says nothing of where to start: the first control starts with the focus.
     if (!Chain.empty())
         Chain.front()->setFocus();
+}
+
+namespace {
+
+// One side of a form's designed place and size, frame included.
+TPropertyInfo OuterBound(std::string_view Name, int TForm::TOuterBounds::*Side,
+                         int (*Checked)(const TValue&)) {
+    return Published<TForm>(Name, TValueKind::Integer, [Side, Checked](TForm& Form, const TValue& V) {
+        TForm::TOuterBounds Bounds = Form.OuterBounds();
+        Bounds.*Side = Checked(V);
+        Form.SetOuterBounds(Bounds);
+    });
+}
+
+} // namespace
+
+const TClassInfo& TForm::ClassInfo() {
+    static const TClassInfo Class{
+        "TForm",
+        &TControl::ClassInfo(),
+        true,
+        {},
+        {
+            OuterBound("Left", &TForm::TOuterBounds::Left, Position),
+            OuterBound("Top", &TForm::TOuterBounds::Top, Position),
+            OuterBound("Width", &TForm::TOuterBounds::Width, Extent),
+            OuterBound("Height", &TForm::TOuterBounds::Height, Extent),
+            Published<TForm>("Caption", TValueKind::Text,
+                             [](TForm& F, const TValue& V) { F.SetCaption(std::get<std::string>(V)); }),
+            Published<TForm>(
+                "Color", TValueKind::OneOf, [](TForm& F, const TValue& V) { F.SetColor(NamedColor(V)); },
+                ColorNames()),
+            // Logical pixels are 96 to the inch, whatever the screen: Qt scales them itself.
+            Published<TForm>("PixelsPerInch", TValueKind::Integer,
+                             [](TForm&, const TValue& V) {
+                                 if (std::get<int>(V) != 96)
+                                     throw std::invalid_argument(
+                                         "only definitions designed at 96 pixels per inch can be read, not " +
+                                         std::to_string(std::get<int>(V)));
+                             }),
+            Published<TForm>("TextHeight", TValueKind::Integer,
+                             [](TForm& F, const TValue& V) { F.SetTextHeight(Positive(V)); }),
+            // A form's OnCreate always runs once the form is complete.
+            Published<TForm>("OldCreateOrder", TValueKind::Boolean,
+                             [](TForm&, const TValue& V) {
+                                 if (std::get<bool>(V))
+                                     throw std::invalid_argument(
+                                         "true is not supported: OnCreate runs once the form is complete");
+                             }),
+        },
+        {
+            Published("OnCreate", &TForm::OnCreate),
+            Published("OnDestroy", &TForm::OnDestroy),
+        },
+    };
+    return Class;
 }

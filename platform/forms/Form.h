@@ -27,6 +27,9 @@ class TForm : public TControl {
 public:
     ~TForm() override;
 
+    // What every form publishes to its window definition, whatever its own class is called.
+    static const TClassInfo& ClassInfo();
+
     // Creates a T from the definition that T's class names, then runs its OnCreate. Throws
     // TDefinitionError, naming the place, for a definition that does not fit T, and passes on an error
     // from OnCreate, after OnDestroy has run.
@@ -72,13 +75,8 @@ public:
     void Show();
     void Hide();
 
-    // Creates a T on AParent (this form or one of its controls), owned by this form.
-    template <std::derived_from<TControl> T> T& CreateControl(TControl& AParent) {
-        auto Control = std::make_unique<T>(ComponentKey{}, AParent);
-        T& Created = *Control;
-        FControls.push_back(std::move(Control));
-        return Created;
-    }
+    // Creates a control of Class on AParent (this form or one of its controls), owned by this form.
+    TControl& CreateControl(const TClassInfo& Class, TControl& AParent);
 
     // Lays out the aligned controls again, parents before their children.
     void AlignControls();

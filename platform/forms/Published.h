@@ -1,34 +1,58 @@
 #pragma once
 
-#include "ComboBox.h"
+#include "Control.h"
 #include "Events.h"
-#include "Label.h"
-#include "PaintBox.h"
-#include "Panel.h"
 
+#include <concepts>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
-// What a form publishes to its window definition, member by member: the fields that the definition's
-// components fill and the handlers that its events call, each under the member's own name.
-template <typename F>
-using TPublishedMemberPointer =
-    std::variant<TPaintBox * F::*, TPanel * F::*, TLabel * F::*, TComboBox * F::*, void (F::*)(TObject&),
-                 void (F::*)(TObject&, TMouseButton, TShiftState, int, int)>;
+// A form's field for a control, bound to that form: fills the field with Control when Control is of the
+// field's class, and says whether it was.
+using TFieldSlot = std::function<bool(TControl& Control)>;
 
+// One member that a form publishes to its window definition, bound to that form: a field that a
+// component fills, or a handler that events call.
+struct TBinding {
+    std::string Name;
+    std::variant<TFieldSlot, THandler> Target;
+};
+
+// What a form of class F publishes, member by member: a field that holds a control, or a handler of one
+// of THandler's kinds, under the member's own name. Any control's class and any handler of a kind that
+// an event calls can be published; nothing else compiles.
 template <typename F> struct TPublishedMember {
+    template <std::derived_from<TControl> C>
+    TPublishedMember(std::string_view AName, C* F::*Field)
+        : Name(AName), Bind([Field](F& Form) -> std::variant<TFieldSlot, THandler> {
+              return TFieldSlot{[&Form, Field](TControl& Control) {
+                  auto* Typed = dynamic_cast<C*>(&Control);
+                  if (Typed != nullptr)
+                      Form.*Field = Typed;
+                  return Typed != nullptr;
+              }};
+          }) {}
+
+    template <typename... Args>
+    TPublishedMember(std::string_view AName, void (F::*Handler)(Args...))
+        : Name(AName), Bind([Handler](F& Form) -> std::variant<TFieldSlot, THandler> {
+              using Event = std::function<void(Args...)>;
+              static_assert(HandlerKindOf<Event> < std::variant_size_v<THandler>,
+                            "a published handler is of a kind that events call");
+              return THandler{Event{[&Form, Handler](Args... Arguments) { (Form.*Handler)(Arguments...); }}};
+          }) {}
+
     std::string_view Name;
-    TPublishedMemberPointer<F> Member;
+    std::function<std::variant<TFieldSlot, THandler>(F&)> Bind;
 };
 
 // Publishes Class::Member under its own name, so that the name in the definition and the member cannot
 // drift apart.
-#define PUBLISHED(Class, Member)                                                                             \
-    ::TPublishedMember<Class> {                                                                              \
-#Member, &Class::Member                                                                              \
-    }
+#define PUBLISHED(Class, Member) ::TPublishedMember<Class>(#Member, &Class::Member)
 
 // A form class as its window definition knows it: the class name that the definition's root names,
 // the resource that holds the definition, and the published members.
@@ -39,32 +63,9 @@ template <typename F> struct TFormClass {
 };
 
 // One form's published members, bound to that form.
-using TFieldSlot = std::variant<TPaintBox**, TPanel**, TLabel**, TComboBox**>;
-using THandler = std::variant<TNotifyEvent, TMouseEvent>;
-
-struct TBinding {
-    std::string Name;
-    std::variant<TFieldSlot, THandler> Target;
-};
-
 template <typename F> std::vector<TBinding> Bind(F& Form, const std::vector<TPublishedMember<F>>& Members) {
     std::vector<TBinding> Bindings;
-    for (const auto& Published : Members) {
-        const auto Target = std::visit(
-            [&Form](auto Member) -> std::variant<TFieldSlot, THandler> {
-                using M = decltype(Member);
-                if constexpr (std::is_member_object_pointer_v<M>)
-                    return TFieldSlot{&(Form.*Member)};
-                else if constexpr (std::is_same_v<M, void (F::*)(TObject&)>)
-                    return THandler{
-                        TNotifyEvent{[&Form, Member](TObject& Sender) { (Form.*Member)(Sender); }}};
-                else
-                    return THandler{TMouseEvent{
-                        [&Form, Member](TObject& Sender, TMouseButton Button, TShiftState Shift, int X,
-                                        int Y) { (Form.*Member)(Sender, Button, Shift, X, Y); }}};
-            },
-            Published.Member);
-        Bindings.push_back({std::string(Published.Name), Target});
-    }
+    for (const auto& Member : Members)
+        Bindings.push_back({std::string(Member.Name), Member.Bind(Form)});
     return Bindings;
 }

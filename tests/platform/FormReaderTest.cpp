@@ -1,5 +1,9 @@
 #include "Cast.h"
+#include "ComboBox.h"
 #include "Form.h"
+#include "Label.h"
+#include "PaintBox.h"
+#include "Panel.h"
 #include "WidgetOf.h"
 
 #include <gtest/gtest.h>
