@@ -1,9 +1,10 @@
 #include "PaintBox.h"
 
-#include "Dispatch.h"
 #include "CanvasPainter.h"
+#include "Dispatch.h"
 #include "WidgetOf.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -112,8 +113,13 @@ void TPaintBox::Repaint() {
     WidgetOf(*this).repaint();
 }
 
-void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect) {
-    CanvasPainter Lend(Canvas, Painter, ClipRect);
+void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
+    QPainter Painter(&Image);
+    Paint(Painter, Clip, How);
+}
+
+void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How) {
+    CanvasPainter Lend(Canvas, Painter, ClipRect, How);
     Canvas.Font = Font();
     Canvas.Brush.Color = Color();
     if (OnPaint)
