@@ -178,6 +178,7 @@ TEST_F(MainFrmTest, APartialPaintFillsOnlyItsClipAndDrawsEveryShapeClippedToIt) 
     Form->ComboBox1->SetItemIndex(1);
     Drag({60, 50}, {160, 120});
     const QImage Whole = PaintOverGrey(*Form, {0, 0, 532, 293});
+    ASSERT_EQ(Whole, Screen()) << "a paint of the whole area shows what the window shows";
     const TRect Clip{50, 40, 130, 100};
     const QImage Part = PaintOverGrey(*Form, Clip);
     for (int Y = 0; Y < 293; ++Y)
