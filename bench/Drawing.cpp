@@ -1,9 +1,6 @@
 #include "Drawing.h"
 
-#include "CanvasPainter.h"
 #include "EllipseRows.h"
-
-#include <QPainter>
 
 #include <algorithm>
 #include <random>

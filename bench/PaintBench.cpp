@@ -243,7 +243,7 @@ void Paint(benchmark::State& State, const Comparison& Case, Path Way) {
         const TRect Clip{0, 0, Case.Area.width(), Case.Area.height()};
         const Rendering How = RenderingOf(Way);
         for (auto _ : State) {
-            PaintThroughTheWindow(Window, Image, Clip, How);
+            Window.PaintBox->PaintTo(Image, Clip, How);
             benchmark::DoNotOptimize(Image.constBits());
         }
         break;
@@ -271,7 +271,7 @@ void PartialPaint(benchmark::State& State) {
     QImage Image = ImageFor(PartialCase);
     const TRect Clip{250, 130, 282, 162};
     for (auto _ : State) {
-        PaintThroughTheWindow(Window, Image, Clip);
+        Window.PaintBox->PaintTo(Image, Clip);
         benchmark::DoNotOptimize(Image.constBits());
     }
 }
@@ -417,7 +417,7 @@ void PrintMemory() {
     const long Empty = ResidentBytes();
     Draw(*Painted, PaintedDrawing);
     const long Added = ResidentBytes();
-    PaintThroughTheWindow(*Painted, Image, {0, 0, Area.width(), Area.height()});
+    Painted->PaintBox->PaintTo(Image, {0, 0, Area.width(), Area.height()});
     const long AfterPaint = ResidentBytes();
     std::printf("Memory at %d shapes on a %dx%d window: %ld bytes resident after adding them (%ld more than "
                 "before), %ld bytes after one full paint (%ld more than before it)\n",

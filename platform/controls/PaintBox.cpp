@@ -5,6 +5,7 @@
 #include "Dispatch.h"
 #include "WidgetOf.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -113,8 +114,13 @@ void TPaintBox::Repaint() {
     WidgetOf(*this).repaint();
 }
 
-void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect) {
-    CanvasPainter Lend(Canvas, Painter, ClipRect);
+void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
+    QPainter Painter(&Image);
+    Paint(Painter, Clip, How);
+}
+
+void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How) {
+    CanvasPainter Lend(Canvas, Painter, ClipRect, How);
     Canvas.Font = Font();
     Canvas.Brush.Color = Color();
     if (OnPaint)

@@ -5,7 +5,9 @@
 #include "Control.h"
 #include "Events.h"
 #include "Rect.h"
+#include "Rendering.h"
 
+class QImage;
 class QPainter;
 
 // An area that its owner paints through OnPaint, and that reports mouse presses and releases. After a
@@ -33,11 +35,16 @@ public:
     // Paints the whole area at once: OnPaint has run when this returns (if the area is on screen).
     void Repaint();
 
+    // For checks and measurements that need the area's pixels without a window on screen: Clip of the
+    // area goes onto Image by the very paint a paint event makes, OnPaint and all, so what they see is
+    // what the window would show. Image is in the area's coordinates, at its own device pixel ratio.
+    void PaintTo(QImage& Image, const TRect& Clip, Rendering How = Rendering::Chosen);
+
 private:
     friend class PaintBoxWidget;
 
     // Before OnPaint, the canvas takes the area's font and its colour as the brush.
-    void Paint(QPainter& Painter, const TRect& ClipRect);
+    void Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 

@@ -4,26 +4,13 @@
 #include "DisplayList.h"
 #include "NewestFirst.h"
 #include "PaintersOrder.h"
+#include "Rendering.h"
 
 #include <QRect>
 
 #include <vector>
 
 class QPainter;
-
-// How the figures of one paint reach the pixels. Every way gives the same pixels as drawing each figure
-// in turn, oldest first.
-enum class Rendering {
-    // Recorded, then written newest first or replayed oldest first, whichever this paint's figures make
-    // cheaper.
-    Chosen,
-    // Recorded, then written newest first, each visible pixel once.
-    NewestFirst,
-    // Each figure drawn as it comes, oldest first, every pixel of every figure written.
-    Immediate,
-    // Recorded and then dropped: what the figures cost before any pixel is written, for measuring.
-    Discarded,
-};
 
 // What a canvas keeps from one paint to the next, so that a paint allocates nothing once these have
 // grown to its size.

@@ -132,7 +132,7 @@ std::string Describe(const Difference& D, const Picture& Shown, const QImage& Pa
 
 QImage Paint(TMainFrm& Form, int Width, int Height) {
     QImage Image(Width, Height, QImage::Format_RGB32);
-    PaintThroughTheWindow(Form, Image, {0, 0, Width, Height});
+    Form.PaintBox->PaintTo(Image, {0, 0, Width, Height});
     return Image;
 }
 

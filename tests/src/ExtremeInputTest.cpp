@@ -1,9 +1,5 @@
 #include "MainFrmFixture.h"
 
-#include "CanvasPainter.h"
-
-#include <QPainter>
-
 #include <climits>
 #include <cstdint>
 
@@ -34,11 +30,7 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
                         ASSERT_EQ(Count(), 1);
                         ASSERT_EQ(Last().GetStartPoint(), (TPoint{X1, Y1}));
                         ASSERT_EQ(Last().GetEndPoint(), (TPoint{X2, Y2}));
-                        {
-                            QPainter Painter(&Image);
-                            const CanvasPainter Lend(Form->PaintBox->Canvas, Painter, {0, 0, W, H});
-                            Form->PaintBoxPaint(*Form->PaintBox);
-                        }
+                        Form->PaintBox->PaintTo(Image, {0, 0, W, H});
                         const std::int64_t Left = std::min(X1, X2), Right = std::max(X1, X2);
                         const std::int64_t Top = std::min(Y1, Y2), Bottom = std::max(Y1, Y2);
                         const bool AllOutline = Right - Left <= 2 || Bottom - Top <= 2;

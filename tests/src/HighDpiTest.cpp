@@ -1,8 +1,5 @@
 #include "MainFrmFixture.h"
 
-#include "CanvasPainter.h"
-
-#include <QPainter>
 #include <QWindow>
 
 #include <QBackingStore>
@@ -18,12 +15,10 @@ class HighDpiTest : public MainFrmTest {
 protected:
     qreal Factor() const { return Window().windowHandle()->devicePixelRatio(); }
 
-    // The drawing as painted at ratio 1 through the window's own paint handler.
+    // The drawing as the area paints it at ratio 1.
     QImage Designed() const {
         QImage Image(Form->PaintBox->Width(), Form->PaintBox->Height(), QImage::Format_RGB32);
-        QPainter Painter(&Image);
-        const CanvasPainter Lend(Form->PaintBox->Canvas, Painter, {0, 0, Image.width(), Image.height()});
-        Form->PaintBoxPaint(*Form->PaintBox);
+        Form->PaintBox->PaintTo(Image, {0, 0, Image.width(), Image.height()});
         return Image;
     }
 
@@ -34,9 +29,7 @@ protected:
         const int H = Form->PaintBox->Height();
         QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
         Image.setDevicePixelRatio(Ratio);
-        QPainter Painter(&Image);
-        const CanvasPainter Lend(Form->PaintBox->Canvas, Painter, {0, 0, W, H}, Rendering::Immediate);
-        Form->PaintBoxPaint(*Form->PaintBox);
+        Form->PaintBox->PaintTo(Image, {0, 0, W, H}, Rendering::Immediate);
         return Image;
     }
 };

@@ -1,9 +1,5 @@
 #include "MainFrmFixture.h"
 
-#include "CanvasPainter.h"
-
-#include <QPainter>
-
 namespace {
 
 TEST_F(MainFrmTest, StartsWithEllipseAndRedSelectedAndAnAllWhiteDrawing) {
@@ -169,13 +165,11 @@ TEST_F(MainFrmTest, EachReleaseRepaintsAtOnceOldestShapeFirstOnWhite) {
     EXPECT_EQ(At(Image, 300, 200), 0xFFFFFFu) << "white, not the area's own colour, where no shape is";
 }
 
-// Lends the area's canvas an image that is grey all over, paints with the given clip, and returns it.
+// Paints the area with the given clip onto an image that is grey all over, and returns it.
 QImage PaintOverGrey(TMainFrm& Form, const TRect& Clip) {
     QImage Image(532, 293, QImage::Format_RGB32);
     Image.fill(QColor(0x80, 0x80, 0x80));
-    QPainter Painter(&Image);
-    const CanvasPainter Lend(Form.PaintBox->Canvas, Painter, Clip);
-    Form.PaintBoxPaint(*Form.PaintBox);
+    Form.PaintBox->PaintTo(Image, Clip);
     return Image;
 }
 
@@ -184,6 +178,7 @@ TEST_F(MainFrmTest, APartialPaintFillsOnlyItsClipAndDrawsEveryShapeClippedToIt) 
     Form->ComboBox1->SetItemIndex(1);
     Drag({60, 50}, {160, 120});
     const QImage Whole = PaintOverGrey(*Form, {0, 0, 532, 293});
+    ASSERT_EQ(Whole, Screen()) << "a paint of the whole area shows what the window shows";
     const TRect Clip{50, 40, 130, 100};
     const QImage Part = PaintOverGrey(*Form, Clip);
     for (int Y = 0; Y < 293; ++Y)

@@ -1,7 +1,5 @@
 #include "Replay.h"
 
-#include <QPainter>
-
 void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing) {
     for (const Drag& Shape : Drawing) {
         Form.ComboBox1->SetItemIndex(Shape.Kind);
@@ -9,10 +7,4 @@ void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing) {
         Form.PaintBoxMouseDown(*Form.PaintBox, TMouseButton::mbLeft, {}, Shape.Start.X, Shape.Start.Y);
         Form.PaintBoxMouseUp(*Form.PaintBox, TMouseButton::mbLeft, {}, Shape.End.X, Shape.End.Y);
     }
-}
-
-void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip, Rendering How) {
-    QPainter Painter(&Image);
-    const CanvasPainter Lend(Form.PaintBox->Canvas, Painter, Clip, How);
-    Form.PaintBoxPaint(*Form.PaintBox);
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-// A drawing made again through the program's window, and what the window paints of it: for checks and
-// measurements that compare a window with a replay of its drags.
-#include "CanvasPainter.h"
+// A drawing made again through the program's window: for checks and measurements that compare a window
+// with a replay of its drags, painted by the replay's own drawing area.
 #include "frmMainFrm.h"
-
-#include <QImage>
 
 #include <vector>
 
@@ -20,7 +17,3 @@ struct Drag {
 // Makes the drawing through the window's own handlers, on a window that is not shown (so that no
 // release repaints).
 void Draw(TMainFrm& Form, const std::vector<Drag>& Drawing);
-
-// Paints the window's drawing area onto Image through the window's paint handler, within Clip.
-void PaintThroughTheWindow(TMainFrm& Form, QImage& Image, const TRect& Clip,
-                           Rendering How = Rendering::Chosen);

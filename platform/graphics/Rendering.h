@@ -1,0 +1,16 @@
+#pragma once
+
+// How the figures of one paint reach the pixels. Every way gives the same pixels as drawing each figure
+// in turn, oldest first. A header of its own, so that a control can be asked for a paint of one kind
+// without its users seeing the painter.
+enum class Rendering {
+    // Recorded, then written newest first or replayed oldest first, whichever this paint's figures make
+    // cheaper.
+    Chosen,
+    // Recorded, then written newest first, each visible pixel once.
+    NewestFirst,
+    // Each figure drawn as it comes, oldest first, every pixel of every figure written.
+    Immediate,
+    // Recorded and then dropped: what the figures cost before any pixel is written, for measuring.
+    Discarded,
+};
