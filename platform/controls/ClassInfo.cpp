@@ -2,20 +2,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-const TNameTable<TColor, 7> ColorTable{{
-    {"clBlack", clBlack},
-    {"clRed", clRed},
-    {"clGreen", clGreen},
-    {"clBlue", clBlue},
-    {"clWhite", clWhite},
-    {"clBtnFace", clBtnFace},
-    {"clWindowText", clWindowText},
-}};
-
-} // namespace
-
 std::vector<const TPropertyInfo*> TClassInfo::AllProperties() const {
     std::vector<const TPropertyInfo*> All =
         Base == nullptr ? std::vector<const TPropertyInfo*>{} : Base->AllProperties();
@@ -57,12 +43,15 @@ int Positive(const TValue& Value) {
     return Within(Value, 1, LargestExtent);
 }
 
-std::vector<std::string_view> ColorNames() {
-    return NamesOf(ColorTable);
+std::vector<std::string_view> ColorNameList() {
+    std::vector<std::string_view> Names;
+    for (const TColorName& Entry : ColorNames)
+        Names.push_back(Entry.Name);
+    return Names;
 }
 
 TColor NamedColor(const TValue& Value) {
-    return Named(ColorTable, Value);
+    return *ColorNamed(std::get<std::string>(Value));
 }
 
 TPropertyInfo TabOrderProperty() {

@@ -104,8 +104,9 @@ int Extent(const TValue& Value);   // a size, from 0 to LargestExtent
 int Positive(const TValue& Value); // a size of at least 1
 int Within(const TValue& Value, int Low, int High);
 
-// The colours that a definition can name, and the colour a name stands for.
-std::vector<std::string_view> ColorNames();
+// The colours that a definition can name, and the colour a name stands for; the reader has checked the
+// name against the list already.
+std::vector<std::string_view> ColorNameList();
 TColor NamedColor(const TValue& Value);
 
 // Where Tab reaches a control among its siblings, for the classes of controls that take the focus.

@@ -150,7 +150,7 @@ const TClassInfo& TControl::ClassInfo() {
                          }),
             FontProperty(
                 "Font.Color", TValueKind::OneOf, [](TFont& F, const TValue& V) { F.Color = NamedColor(V); },
-                ColorNames()),
+                ColorNameList()),
             FontProperty(
                 "Font.Style", TValueKind::SetOf,
                 [](TFont& F, const TValue& V) {

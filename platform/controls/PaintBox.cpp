@@ -149,7 +149,7 @@ const TClassInfo& TPaintBox::ClassInfo() {
         {
             Published<TPaintBox>(
                 "Color", TValueKind::OneOf, [](TPaintBox& P, const TValue& V) { P.SetColor(NamedColor(V)); },
-                ColorNames()),
+                ColorNameList()),
             Published<TPaintBox>("ParentColor", TValueKind::Boolean,
                                  [](TPaintBox& P, const TValue& V) { P.SetParentColor(std::get<bool>(V)); }),
         },

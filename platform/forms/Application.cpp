@@ -93,7 +93,7 @@ void TApplication::ShowException(const std::exception& E) {
     // The box waits until the handler has returned to the loop: a modal box inside a paint would paint
     // in the middle of it. While one box shows, further errors go to standard error only, so that a
     // paint that always fails cannot pile boxes up.
-    if (FQt == nullptr || FShowingException)
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || FShowingException)
         return;
     FShowingException = true;
     QPointer<QWidget> Owner = FMainForm ? &WidgetOf(*FMainForm) : nullptr;

@@ -203,7 +203,7 @@ const TClassInfo& TForm::ClassInfo() {
                              [](TForm& F, const TValue& V) { F.SetCaption(std::get<std::string>(V)); }),
             Published<TForm>(
                 "Color", TValueKind::OneOf, [](TForm& F, const TValue& V) { F.SetColor(NamedColor(V)); },
-                ColorNames()),
+                ColorNameList()),
             // Logical pixels are 96 to the inch, whatever the screen: Qt scales them itself.
             Published<TForm>("PixelsPerInch", TValueKind::Integer,
                              [](TForm&, const TValue& V) {

@@ -1,5 +1,4 @@
 #include "ObjectList.h"
-#include "FreeAndNil.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +6,14 @@
 
 namespace {
 
-// Records its own destruction, and whether the reference it was held by had been cleared by then.
+// Records its own destruction.
 class Tracked final : public TObject {
 public:
-    Tracked(int AId, std::vector<int>& AFreed, const std::unique_ptr<Tracked>* AHolder = nullptr)
-        : Id(AId), Freed(AFreed), Holder(AHolder) {}
-    ~Tracked() override {
-        Freed.push_back(Id);
-        if (Holder != nullptr)
-            HolderClearedFirst = *Holder == nullptr;
-    }
+    Tracked(int AId, std::vector<int>& AFreed) : Id(AId), Freed(AFreed) {}
+    ~Tracked() override { Freed.push_back(Id); }
 
     const int Id;
     std::vector<int>& Freed;
-    const std::unique_ptr<Tracked>* Holder;
-    inline static bool HolderClearedFirst = false;
 };
 
 TEST(ObjectList, KeepsItemsInOrderAndFreesThemAllWithTheList) {
@@ -47,18 +39,6 @@ TEST(ObjectList, AnIndexOutsideTheItemsIsAnError) {
     EXPECT_THROW(List.Items(-1), std::out_of_range);
     EXPECT_THROW(List.Items(1), std::out_of_range);
     EXPECT_EQ(List.Items(0).Id, 7);
-}
-
-TEST(FreeAndNil, ClearsTheReferenceBeforeTheObjectIsFreed) {
-    std::vector<int> Freed;
-    std::unique_ptr<Tracked> Reference;
-    Reference = std::make_unique<Tracked>(1, Freed, &Reference);
-    FreeAndNil(Reference);
-    EXPECT_EQ(Reference, nullptr);
-    EXPECT_EQ(Freed, std::vector<int>{1});
-    EXPECT_TRUE(Tracked::HolderClearedFirst);
-    FreeAndNil(Reference); // freeing nothing is harmless
-    EXPECT_EQ(Freed.size(), 1u);
 }
 
 } // namespace

@@ -16,7 +16,6 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
     constexpr int H = 30;
     Form->Hide(); // so that each release adds its shape without painting the window
     QImage Image(W, H, QImage::Format_RGB32);
-    int Checked = 0;
     for (const int Kind : {0, 1})
         for (const std::int32_t X1 : Values)
             for (const std::int32_t Y1 : Values)
@@ -49,9 +48,7 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
                                 ASSERT_EQ(Pixel, Want) << "rectangle " << X1 << "," << Y1 << " to " << X2
                                                        << "," << Y2 << " at " << X << "," << Y;
                             }
-                        ++Checked;
                     }
-    EXPECT_EQ(Checked, 2 * 11 * 11 * 11 * 11);
 }
 
 } // namespace

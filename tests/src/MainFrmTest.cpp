@@ -1,5 +1,9 @@
 #include "MainFrmFixture.h"
 
+#include "Cast.h"
+
+#include <typeinfo>
+
 namespace {
 
 TEST_F(MainFrmTest, StartsWithEllipseAndRedSelectedAndAnAllWhiteDrawing) {
@@ -36,6 +40,27 @@ TEST_F(MainFrmTest, EachReleaseAddsOneShapeOfTheSelectedKindAndColour) {
         EXPECT_EQ(Last().GetStartPoint(), (TPoint{20, 30}));
         EXPECT_EQ(Last().GetEndPoint(), (TPoint{120, 90}));
     }
+}
+
+// The lists' items come from the window's definition and the kinds and colours from the program's tables;
+// the two must agree in order, and every item must have its entry: each item names what its index makes
+// ("Ellipse" a TEllipse, "Red" clRed). The lists take no index past their items.
+TEST_F(MainFrmTest, EachListItemMakesTheKindOrColourItNames) {
+    const std::vector<std::string> Kinds = Form->ComboBox1->Items();
+    const std::vector<std::string> Colours = Form->ComboBox2->Items();
+    ASSERT_FALSE(Kinds.empty());
+    ASSERT_FALSE(Colours.empty());
+    const auto Make = [&](int Kind, int Colour) -> const TShape& {
+        Form->ComboBox1->SetItemIndex(Kind);
+        Form->ComboBox2->SetItemIndex(Colour);
+        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, 20, 30);
+        Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 120, 90);
+        return Last();
+    };
+    for (int Index = 0; Index < std::ssize(Kinds); ++Index)
+        EXPECT_EQ(ClassNameOf(typeid(Make(Index, 0))), "T" + Kinds[Index]) << "kind item " << Index;
+    for (int Index = 0; Index < std::ssize(Colours); ++Index)
+        EXPECT_EQ(ColourOf(Make(0, Index)), ColorNamed("cl" + Colours[Index])) << "colour item " << Index;
 }
 
 TEST_F(MainFrmTest, AShapeStartsWhereverTheLastPressWas) {

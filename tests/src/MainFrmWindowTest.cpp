@@ -3,8 +3,14 @@
 #include "Application.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,6 +172,69 @@ TEST_F(HandlerErrorTest, AFailingHandlerIsReportedOnceAndTheWindowGoesOnWithEver
     const QImage Image = Screen();
     EXPECT_EQ(At(Image, 30, 30), 0xFF0000u) << "the first shape is still drawn";
     EXPECT_EQ(At(Image, 225, 125), 0xFF0000u) << "and the one whose paint failed, on the next paint";
+}
+
+// The standard report, with no hook of the test's own: the error's text in a message box, which opens
+// once the failing handler has returned, and while one box shows no other opens, so that a paint that
+// keeps failing cannot pile boxes up. Once it is closed, the next failure has a box again.
+TEST_F(MainFrmTest, AFailingHandlerIsShownInOneMessageBoxAtATime) {
+    ASSERT_FALSE(Application.OnException);
+    Form->PaintBox->OnPaint = [](TObject&) { throw std::runtime_error("cannot paint"); };
+    const auto ShownBoxes = [] {
+        std::vector<QMessageBox*> Boxes;
+        for (QWidget* Window : QApplication::topLevelWidgets())
+            if (auto* Box = qobject_cast<QMessageBox*>(Window); Box != nullptr && Box->isVisible())
+                Boxes.push_back(Box);
+        return Boxes;
+    };
+    std::size_t MostAtOnce = 0;
+    std::vector<std::pair<std::string, std::string>> Shown; // each box's title and text
+    int Ticks = 0;
+    bool Painting = false;
+    bool OpenedInAPaint = false;
+    const auto Repaint = [&] {
+        Painting = true;
+        Form->PaintBox->Repaint();
+        Painting = false;
+    };
+    // Runs inside each box's own event loop: while a box shows, the paint fails twice more, and the box
+    // is left open a while for any other to appear before it is closed.
+    QTimer Watch;
+    Watch.setInterval(5);
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        const std::vector<QMessageBox*> Boxes = ShownBoxes();
+        MostAtOnce = std::max(MostAtOnce, Boxes.size());
+        if (Boxes.empty())
+            return;
+        if (Ticks++ == 0) {
+            OpenedInAPaint = OpenedInAPaint || Painting;
+            Shown.emplace_back(Boxes.front()->windowTitle().toStdString(),
+                               Boxes.front()->text().toStdString());
+            Repaint();
+            Repaint();
+        } else if (Ticks == 20) {
+            for (QMessageBox* Box : Boxes)
+                Box->done(QMessageBox::Ok);
+            Ticks = 0;
+        }
+    });
+    Watch.start();
+    const auto WaitForBoxes = [&](std::size_t Count) {
+        QElapsedTimer Waited;
+        Waited.start();
+        while ((Shown.size() < Count || !ShownBoxes().empty()) && Waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    Repaint();
+    WaitForBoxes(1);
+    Repaint();
+    WaitForBoxes(2);
+
+    EXPECT_FALSE(OpenedInAPaint) << "a box opened inside the paint that failed";
+    EXPECT_EQ(MostAtOnce, 1u);
+    EXPECT_EQ(Shown, (std::vector<std::pair<std::string, std::string>>{{"Error", "cannot paint"},
+                                                                       {"Error", "cannot paint"}}));
 }
 
 } // namespace

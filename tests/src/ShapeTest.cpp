@@ -92,6 +92,33 @@ TEST(Shape, DrawFillsTheBoxBetweenItsCornersWithItsColour) {
             }
 }
 
+// Each kind draws its own figure and no other, whichever way the canvas writes it: an ellipse leaves its
+// box's corners white and touches the middle of each side; a rectangle outlines its corners.
+TEST(Shape, EachKindDrawsItsOwnFigureAtEverySize) {
+    const QSize Sizes[] = {{5, 5}, {9, 5}, {5, 9}, {16, 10}, {33, 20}, {64, 64}, {200, 7}};
+    for (const auto& Kind : Kinds)
+        for (const QSize Size : Sizes)
+            for (const Rendering How : {Rendering::Immediate, Rendering::NewestFirst}) {
+                const int W = Size.width(), H = Size.height();
+                const auto Shape = Kind.Class.Create(clBlue, {1, 1}, {1 + W, 1 + H});
+                const QImage Image = PaintImage(
+                    W + 2, H + 2, TRect{0, 0, W + 2, H + 2}, [&](TCanvas& Canvas) { Shape->Draw(Canvas); },
+                    1.0, How);
+                const auto Pixel = [&](int X, int Y) { return PixelChar(Image.pixel(1 + X, 1 + Y)); };
+                const std::string Where =
+                    std::string(Kind.Name) + " " + std::to_string(W) + "x" + std::to_string(H) +
+                    (How == Rendering::Immediate ? " drawn in turn" : " newest first") + Picture(Image);
+                const bool Ellipse = std::string(Kind.Name) == "TEllipse";
+                for (const QPoint Corner :
+                     {QPoint(0, 0), QPoint(W - 1, 0), QPoint(0, H - 1), QPoint(W - 1, H - 1)})
+                    EXPECT_EQ(Pixel(Corner.x(), Corner.y()), Ellipse ? '.' : '#') << Where;
+                for (const QPoint Side :
+                     {QPoint(W / 2, 0), QPoint(W / 2, H - 1), QPoint(0, H / 2), QPoint(W - 1, H / 2)})
+                    EXPECT_EQ(Pixel(Side.x(), Side.y()), '#') << Where;
+                EXPECT_EQ(Pixel(W / 2, H / 2), 'b') << Where;
+            }
+}
+
 TEST(Shape, EqualCornersDrawNothing) {
     for (const auto& Kind : Kinds) {
         const auto Shape = Kind.Class.Create(clRed, {3, 4}, {3, 4});
