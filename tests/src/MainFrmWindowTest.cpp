@@ -1,98 +1,164 @@
 #include "MainFrmFixture.h"
 
 #include "Application.h"
+#include "Cast.h"
+#include "FormReader.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace {
 
-struct ControlCase {
-    const char* Name;
-    const TControl* Control;
-    const TControl* Parent;
-    QRect Bounds;
-    TAlign Align;
-};
-
-TEST_F(MainFrmTest, TheDefinitionBuildsTheDesignedWindow) {
-    EXPECT_EQ(Form->Name(), "MainFrm");
-    EXPECT_EQ(Form->Caption(), "Pellandor - Shapes");
-    const auto Outer = Form->OuterBounds();
-    EXPECT_EQ(QRect(Outer.Left, Outer.Top, Outer.Width, Outer.Height), QRect(460, 264, 548, 364));
-    EXPECT_EQ(QSize(Form->Width(), Form->Height()), QSize(532, 326)) << "the client area";
-    EXPECT_EQ(Form->Color(), clBtnFace);
-    EXPECT_EQ(Form->Font(), (TFont{"MS Sans Serif", -11, clWindowText, {}}));
-    EXPECT_EQ(Form->TextHeight(), 13);
-    EXPECT_TRUE(Form->OnCreate && Form->OnDestroy);
-
-    const ControlCase Cases[] = {
-        {"PaintBox", Form->PaintBox, Form.get(), {0, 33, 532, 293}, TAlign::alClient},
-        {"Panel1", Form->Panel1, Form.get(), {0, 0, 532, 33}, TAlign::alTop},
-        {"ComboBox1", Form->ComboBox1, Form->Panel1, {120, 6, 145, 21}, TAlign::alNone},
-        {"ComboBox2", Form->ComboBox2, Form->Panel1, {336, 6, 145, 21}, TAlign::alNone},
+// Every property, event and child of the built-in definition, read from the definition itself and
+// compared with what the window shows. A key this test does not know fails it, so nothing in the
+// definition goes unchecked.
+TEST_F(MainFrmTest, TheWindowIsWhatItsDefinitionSays) {
+    const TFormPtr<TMainFrm> Fresh = TForm::Create<TMainFrm>(); // the fixture replaces a handler
+    const QJsonDocument Definition =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadResource(TMainFrm::Class.Definition)));
+    ASSERT_TRUE(Definition.isObject());
+    const std::map<std::string, TControl*> Controls{
+        {"MainFrm", Fresh.get()},        {"PaintBox", Fresh->PaintBox}, {"Panel1", Fresh->Panel1},
+        {"Label1", Fresh->Label1},       {"Label2", Fresh->Label2},     {"ComboBox1", Fresh->ComboBox1},
+        {"ComboBox2", Fresh->ComboBox2},
     };
-    for (const ControlCase& Case : Cases) {
-        ASSERT_NE(Case.Control, nullptr) << Case.Name;
-        EXPECT_EQ(Case.Control->Name(), Case.Name);
-        EXPECT_EQ(Case.Control->Parent(), Case.Parent) << Case.Name;
-        EXPECT_EQ(
-            QRect(Case.Control->Left(), Case.Control->Top(), Case.Control->Width(), Case.Control->Height()),
-            Case.Bounds)
-            << Case.Name;
-        EXPECT_EQ(Case.Control->Align(), Case.Align) << Case.Name;
-        EXPECT_EQ(Case.Control->Font(), Form->Font()) << Case.Name << " uses the window's font";
-    }
+    const auto Text = [](const QJsonValue& Value) { return Value.toString().toStdString(); };
+    const auto Texts = [&](const QJsonValue& Value) {
+        std::vector<std::string> Items;
+        for (const QJsonValue Item : Value.toArray())
+            Items.push_back(Text(Item));
+        return Items;
+    };
+    int Components = 0;
+    const auto Check = [&](const auto& Self, const QJsonObject& Component, const TControl* Parent) -> void {
+        const std::string Name = Text(Component["Name"]);
+        SCOPED_TRACE(Name);
+        ++Components;
+        ASSERT_TRUE(Controls.contains(Name));
+        TControl& Control = *Controls.at(Name);
+        EXPECT_EQ(Control.Name(), Name);
+        EXPECT_EQ(Control.Parent(), Parent);
+        const QJsonObject Properties = Component["Properties"].toObject();
+        auto* Form = dynamic_cast<TForm*>(&Control);
+        auto* Label = dynamic_cast<TLabel*>(&Control);
+        auto* List = dynamic_cast<TComboBox*>(&Control);
+        auto* Area = dynamic_cast<TPaintBox*>(&Control);
+        TFont Font = Control.Parent() == nullptr ? TFont{} : Control.Parent()->Font();
+        for (auto Entry = Properties.begin(); Entry != Properties.end(); ++Entry) {
+            const std::string Key = Entry.key().toStdString();
+            const QJsonValue Value = Entry.value();
+            SCOPED_TRACE(Key);
+            if (Key == "Left" || Key == "Top" || Key == "Width" || Key == "Height") {
+                const TForm::TOuterBounds Outer =
+                    Form != nullptr ? Form->OuterBounds() : TForm::TOuterBounds{};
+                const std::map<std::string, int> Shown =
+                    Form != nullptr ? std::map<std::string, int>{{"Left", Outer.Left},
+                                                                 {"Top", Outer.Top},
+                                                                 {"Width", Outer.Width},
+                                                                 {"Height", Outer.Height}}
+                                    : std::map<std::string, int>{{"Left", Control.Left()},
+                                                                 {"Top", Control.Top()},
+                                                                 {"Width", Control.Width()},
+                                                                 {"Height", Control.Height()}};
+                if (Label != nullptr && (Key == "Width" || Key == "Height"))
+                    // A label sizes itself to its caption; the definition's size is the designer's guess.
+                    EXPECT_EQ(QSize(Control.Width(), Control.Height()), WidgetOf(Control).sizeHint());
+                else
+                    EXPECT_EQ(Shown.at(Key), Value.toInt());
+            } else if (Key == "Caption") {
+                EXPECT_EQ(Form != nullptr    ? Form->Caption()
+                          : Label != nullptr ? Label->Caption()
+                                             : As<TPanel>(Control).Caption(),
+                          Text(Value));
+            } else if (Key == "Color") {
+                EXPECT_EQ(Control.Color(), ColorNamed(Text(Value)));
+            } else if (Key == "ParentColor") {
+                EXPECT_EQ(As<TPaintBox>(Control).ParentColor(), Value.toBool());
+            } else if (Key == "Align") {
+                const std::map<std::string, TAlign> Aligns{
+                    {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop}, {"alClient", TAlign::alClient}};
+                EXPECT_EQ(Control.Align(), Aligns.at(Text(Value)));
+            } else if (Key == "Font.Name") {
+                Font.Name = Text(Value);
+            } else if (Key == "Font.Height") {
+                Font.Height = Value.toInt();
+            } else if (Key == "Font.Color") {
+                Font.Color = *ColorNamed(Text(Value));
+            } else if (Key == "Font.Style") {
+                EXPECT_TRUE(Texts(Value).empty()) << "the window's text is plain";
+            } else if (Key == "TextHeight") {
+                EXPECT_EQ(As<TForm>(Control).TextHeight(), Value.toInt());
+            } else if (Key == "TabOrder") {
+                EXPECT_EQ(Control.TabOrder(), Value.toInt());
+            } else if (Key == "Items") {
+                EXPECT_EQ(As<TComboBox>(Control).Items(), Texts(Value));
+            } else if (Key == "ItemIndex") {
+                EXPECT_EQ(As<TComboBox>(Control).ItemIndex(), Value.toInt());
+            } else if (Key == "ItemHeight") {
+                EXPECT_EQ(As<TComboBox>(Control).ItemHeight(), Value.toInt());
+            } else if (Key == "Style") {
+                EXPECT_EQ(Text(Value), "csDropDownList");
+                EXPECT_FALSE(static_cast<QComboBox&>(WidgetOf(*List)).isEditable()) << "nothing can be typed";
+            } else if (Key == "FocusControl") {
+                ASSERT_NE(As<TLabel>(Control).FocusControl(), nullptr);
+                EXPECT_EQ(Label->FocusControl()->Name(), Text(Value));
+            } else if (Key == "AccessibleName") {
+                EXPECT_EQ(WidgetOf(Control).accessibleName().toStdString(), Text(Value));
+            } else if (Key == "AccessibleDescription") {
+                EXPECT_EQ(WidgetOf(Control).accessibleDescription().toStdString(), Text(Value));
+            } else if (Key == "Font.Charset" || Key == "PixelsPerInch" || Key == "OldCreateOrder") {
+                // The reader takes only the one value each can have, and nothing shows them.
+            } else {
+                ADD_FAILURE() << "the test does not check " << Key;
+            }
+        }
+        EXPECT_EQ(Control.Font(), Font) << "the font given, or the parent's";
 
-    EXPECT_EQ(Form->PaintBox->Color(), clBtnFace);
-    EXPECT_FALSE(Form->PaintBox->ParentColor());
-    EXPECT_TRUE(Form->PaintBox->OnMouseDown && Form->PaintBox->OnMouseUp && Form->PaintBox->OnPaint);
-    EXPECT_EQ(Form->Panel1->Caption(), "");
-    EXPECT_EQ(Form->Panel1->TabOrder(), 0);
-    EXPECT_EQ(Form->ComboBox1->Items(), (std::vector<std::string>{"Ellipse", "Rectangle"}));
-    EXPECT_EQ(Form->ComboBox2->Items(), (std::vector<std::string>{"Red", "Green", "Blue", "Black"}));
-    EXPECT_EQ(Form->ComboBox1->TabOrder(), 0);
-    EXPECT_EQ(Form->ComboBox2->TabOrder(), 1);
-    EXPECT_EQ(Form->ComboBox1->ItemHeight(), 13);
-    for (const TComboBox* List : {Form->ComboBox1, Form->ComboBox2})
-        EXPECT_FALSE(static_cast<QComboBox&>(WidgetOf(*List)).isEditable()) << "nothing can be typed";
+        const QJsonObject Events = Component["Events"].toObject();
+        for (auto Entry = Events.begin(); Entry != Events.end(); ++Entry) {
+            const std::string Event = Entry.key().toStdString();
+            const std::map<std::string, bool> Bound{
+                {"OnCreate", Form != nullptr && Form->OnCreate},
+                {"OnDestroy", Form != nullptr && Form->OnDestroy},
+                {"OnMouseDown", Area != nullptr && Area->OnMouseDown},
+                {"OnMouseUp", Area != nullptr && Area->OnMouseUp},
+                {"OnPaint", Area != nullptr && Area->OnPaint},
+            };
+            ASSERT_TRUE(Bound.contains(Event)) << "the test does not check " << Event;
+            EXPECT_TRUE(Bound.at(Event)) << Event;
+        }
 
-    // Labels size themselves to their text, at their designed places, clear of the lists.
-    const struct {
-        const TLabel* Label;
-        const char* Caption;
-        int Left;
-        const TComboBox* Next;
-    } Labels[] = {{Form->Label1, "Select a shape", 32, Form->ComboBox1},
-                  {Form->Label2, "Colour", 280, Form->ComboBox2}};
-    for (const auto& Case : Labels) {
-        EXPECT_EQ(Case.Label->Parent(), Form->Panel1);
-        EXPECT_EQ(Case.Label->Caption(), Case.Caption);
-        EXPECT_EQ(QPoint(Case.Label->Left(), Case.Label->Top()), QPoint(Case.Left, 10)) << Case.Caption;
-        EXPECT_EQ(QSize(Case.Label->Width(), Case.Label->Height()), WidgetOf(*Case.Label).sizeHint())
-            << Case.Caption;
-        EXPECT_LE(Case.Label->Left() + Case.Label->Width(), Case.Next->Left()) << Case.Caption;
-    }
-
-    // Created in the definition's order.
-    const auto WidgetsIn = [](const QWidget& Parent) {
+        // Created in the definition's order, each child's widget on its parent's.
+        std::vector<const QWidget*> Designed;
+        for (const QJsonValue Child : Component["Children"].toArray()) {
+            Designed.push_back(&WidgetOf(*Controls.at(Text(Child["Name"]))));
+            Self(Self, Child.toObject(), &Control);
+        }
         std::vector<const QWidget*> Widgets;
-        for (const QObject* Child : Parent.children())
+        for (const QObject* Child : WidgetOf(Control).children())
             if (Child->isWidgetType())
                 Widgets.push_back(static_cast<const QWidget*>(Child));
-        return Widgets;
+        EXPECT_EQ(Widgets, Designed);
     };
-    EXPECT_EQ(WidgetsIn(Window()), (std::vector<const QWidget*>{&Area(), &WidgetOf(*Form->Panel1)}));
-    EXPECT_EQ(WidgetsIn(WidgetOf(*Form->Panel1)),
-              (std::vector<const QWidget*>{&WidgetOf(*Form->Label1), &WidgetOf(*Form->Label2),
-                                           &WidgetOf(*Form->ComboBox1), &WidgetOf(*Form->ComboBox2)}));
+    Check(Check, Definition.object(), nullptr);
+    EXPECT_EQ(Components, std::ssize(Controls));
+
+    // What the definition gives rise to: the client area within the designed frame, and labels clear of
+    // the lists they name.
+    EXPECT_EQ(QSize(Fresh->Width(), Fresh->Height()), QSize(532, 326)) << "the client area";
+    for (const TLabel* Label : {Fresh->Label1, Fresh->Label2})
+        EXPECT_LE(Label->Left() + Label->Width(), Label->FocusControl()->Left()) << Label->Caption();
 }
 
 TEST_F(MainFrmTest, AResizeKeepsTheBarAndGivesTheDrawingAllTheRestInWhite) {
