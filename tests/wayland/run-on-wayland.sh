@@ -182,6 +182,26 @@ toplevel_shown() { # socket, pid, file
     scene_graph "$1" "$3" && [[ -n $(toplevel_geometry "$3" "$2") ]]
 }
 
+# Weston fades its output in from black at start, and a screenshot in the fade is darker than the
+# window: every view must be drawn at full strength, the window among them.
+screen_settled() { # socket, pid, file
+    scene_graph "$1" "$3" && [[ -n $(toplevel_geometry "$3" "$2") ]] && ! grep -q 'alpha:' "$3"
+}
+
+# Weston answers a frame callback once it has drawn the commit that asked for it on an output, so
+# when none is outstanding in the client's protocol log, what it last committed is on the output.
+frames_drawn() { # protocol log
+    awk '
+        / -> wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)/ {
+            id = $0; sub(/.*new id wl_callback@/, "", id); sub(/\).*/, "", id); waiting[id] = 1; asked = 1
+        }
+        /^\[ *[0-9]+\.[0-9]+\] +wl_callback@[0-9]+\.done\(/ {
+            id = $0; sub(/.*wl_callback@/, "", id); sub(/\..*/, "", id); delete waiting[id]
+        }
+        END { if (!asked) exit 1; for (id in waiting) exit 1 }
+    ' "$1"
+}
+
 # Starts the program as a client of socket $1, with extra environment in the remaining arguments;
 # sets program_pid. DISPLAY and WAYLAND_SOCKET go, so that X11 or an inherited connection is out of
 # reach, and so do the settings that would hide or reshape Qt's warnings.
@@ -232,8 +252,10 @@ wait_for 10 "the window's surface entering the output" \
     grep -qE '^\[ *[0-9]+\.[0-9]+\] +wl_surface@[0-9]+\.enter\(wl_output@[0-9]+\)' "$err"
 check_platform_plugin "$headless_program"
 
-# Give the frame after mapping time to reach the output before it is captured.
-sleep 1
+wait_for 10 "weston drawing the window's last commit on its output (a frame callback still unanswered)" \
+    frames_drawn "$err"
+wait_for 10 "weston's output coming to full strength (a view still partly transparent in its scene graph)" \
+    screen_settled "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
 mkdir -p "$runtime_dir/shot"
 (cd "$runtime_dir/shot" && XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$socket timeout 20 weston-screenshooter) \
     || fail "weston-screenshooter failed"
@@ -269,7 +291,9 @@ xvfb_pid=$!
 started+=("$xvfb_pid")
 x_ready() {
     alive "$xvfb_pid" || fail "Xvfb ended at start: $(cat "$runtime_dir/xvfb.log")"
-    grep -qx '[0-9]\+' "$runtime_dir/xdisplay"
+    # read fails on a line with no newline yet, so half a number written is not taken for a display.
+    local line
+    IFS= read -r line <"$runtime_dir/xdisplay" && [[ $line =~ ^[0-9]+$ ]]
 }
 wait_for 20 "Xvfb starting" x_ready
 x_display=:$(cat "$runtime_dir/xdisplay")
@@ -311,17 +335,16 @@ xdo() { DISPLAY=$x_display xdotool "$@"; }
 # and that news is lost now and then when the window appears under the pointer: weston then ignores
 # every motion, and a click lands at the top-left corner. So the pointer goes out of weston's window
 # and back in onto the button, as a hand would, until weston shows the program's own cursor there.
+# The pause outside is a hand's pace, not a wait for something: weston shows nothing of the pointer
+# leaving (its cursor view stays where it was), so there is no state of its to wait for instead.
 approach_x=$((button_x - 4))
 on_button=
 for attempt in 1 2 3; do
     xdo mousemove $((WIDTH + 128)) $((HEIGHT + 128)) sleep 0.2 mousemove --window "$weston_window" "$approach_x" "$button_y"
-    for _ in $(seq 25); do
-        if cursor_near "$approach_x" "$button_y"; then
-            on_button=yes
-            break 2
-        fi
-        sleep 0.2
-    done
+    if wait_until 5 cursor_near "$approach_x" "$button_y"; then
+        on_button=yes
+        break
+    fi
     say "weston did not put the pointer on the close button (move $attempt), moving it again"
 done
 [[ -n $on_button ]] || fail "weston never put the pointer on the window's close button at $approach_x $button_y"
