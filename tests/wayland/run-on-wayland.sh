@@ -173,8 +173,19 @@ view_geometry() { # scene-graph file, string, string
         found && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5; exit }
     ' "$1"
 }
+# By role and pid alone, so that a window with another title is still found, and its title told.
 toplevel_geometry() { # scene-graph file, pid
-    view_geometry "$1" "role xdg_toplevel, PID $2," "top-level window '$TITLE'"
+    view_geometry "$1" "role xdg_toplevel, PID $2," "top-level window"
+}
+# The title as weston has it, from its label "top-level window 'TITLE' of APP-ID".
+toplevel_title() { # scene-graph file, pid
+    sed -n "s/^[ \t]*View [0-9]* (role xdg_toplevel, PID $2, .*, top-level window '\(.*\)'\( of [^,]*\)\?, 0x[0-9a-f]*):\$/\1/p" "$1" \
+        | head -n 1
+}
+check_title() { # scene-graph file, pid
+    local title
+    title=$(toplevel_title "$1" "$2")
+    [[ $title == "$TITLE" ]] || fail "weston reports the window's title as '$title', not '$TITLE'"
 }
 
 toplevel_shown() { # socket, pid, file
@@ -241,6 +252,7 @@ start_program "$socket" WAYLAND_DEBUG=client
 headless_program=$program_pid
 wait_for 30 "the window showing on the headless compositor" \
     toplevel_shown "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
+check_title "$artifacts/headless-scene-graph.txt" "$headless_program"
 say "weston lists the program (pid $headless_program) as an xdg_toplevel titled '$TITLE' at $(toplevel_geometry "$artifacts/headless-scene-graph.txt" "$headless_program")"
 
 # The client's own record of its requests on that socket.
@@ -306,6 +318,7 @@ seat_program=$program_pid
 wait_for 30 "the window showing on the compositor with a seat" \
     toplevel_shown "$socket" "$seat_program" "$artifacts/seat-scene-graph.txt"
 check_platform_plugin "$seat_program"
+check_title "$artifacts/seat-scene-graph.txt" "$seat_program"
 read -r x1 y1 x2 y2 < <(toplevel_geometry "$artifacts/seat-scene-graph.txt" "$seat_program")
 say "weston lists the program (pid $seat_program) as an xdg_toplevel titled '$TITLE' at $x1 $y1 $x2 $y2"
 
