@@ -24,6 +24,7 @@ skip() { say "SKIP: $*"; exit "$SKIP"; }
 
 [[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
 program=$(readlink -f -- "$1")
+here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")
 [[ -x $program ]] || fail "$1 is not an executable"
 
 # --- What this needs ---------------------------------------------------------------------------
@@ -62,6 +63,8 @@ for dir in "${plugin_dirs[@]}"; do
     done
 done
 [[ -n $wayland_plugin ]] || skip "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)"
+
+command -v python3 >/dev/null || skip "python3 is not installed (Debian package python3), needed to read the screenshot"
 
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages xvfb and xdotool), needed to close the window"
@@ -165,17 +168,22 @@ scene_graph() { # socket, file
     XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$1 timeout 10 weston-debug -o "$2" scene-graph 2>/dev/null
 }
 
-# A view's corners, "x1 y1 x2 y2", from the position line that follows the view's own line, which
-# must hold both strings given.
-view_geometry() { # scene-graph file, string, string
-    awk -v a="$2" -v b="$3" '
+# A view's corners, "x1 y1 x2 y2", from the line of the given kind ("position" or "opaque") that
+# follows the view's own line, which must hold both strings given.
+view_box() { # scene-graph file, kind, string, string
+    awk -v kind="$2:" -v a="$3" -v b="$4" '
         /^[ \t]*View / { found = index($0, a) && index($0, b); next }
-        found && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5; exit }
+        found && index($0, kind) { gsub(/[][(),>:-]/, " "); print $2, $3, $4, $5; exit }
     ' "$1"
 }
+view_geometry() { view_box "$1" position "$2" "$3"; }
 # By role and pid alone, so that a window with another title is still found, and its title told.
 toplevel_geometry() { # scene-graph file, pid
     view_geometry "$1" "role xdg_toplevel, PID $2," "top-level window"
+}
+# The part of the window its client declared opaque, which Qt makes its client area, decoration out.
+toplevel_client_area() { # scene-graph file, pid
+    view_box "$1" opaque "role xdg_toplevel, PID $2," "top-level window"
 }
 # The title as weston has it, from its label "top-level window 'TITLE' of APP-ID".
 toplevel_title() { # scene-graph file, pid
@@ -268,6 +276,8 @@ wait_for 10 "weston drawing the window's last commit on its output (a frame call
     frames_drawn "$err"
 wait_for 10 "weston's output coming to full strength (a view still partly transparent in its scene graph)" \
     screen_settled "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
+read -r cx1 cy1 cx2 cy2 < <(toplevel_client_area "$artifacts/headless-scene-graph.txt" "$headless_program"; echo)
+[[ -n $cy2 ]] || fail "weston reports no opaque region for the window, so where its client area lies is unknown"
 mkdir -p "$runtime_dir/shot"
 (cd "$runtime_dir/shot" && XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$socket timeout 20 weston-screenshooter) \
     || fail "weston-screenshooter failed"
@@ -281,7 +291,9 @@ shot_width=$((16#${header[16]}${header[17]}${header[18]}${header[19]}))
 shot_height=$((16#${header[20]}${header[21]}${header[22]}${header[23]}))
 ((shot_width == WIDTH && shot_height == HEIGHT)) \
     || fail "the screenshot is ${shot_width}x${shot_height}, not the output's ${WIDTH}x${HEIGHT}"
-say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height})"
+found=$(python3 "$here/window-on-screen.py" "$artifacts/headless-screenshot.png" "$cx1" "$cy1" "$cx2" "$cy2" 2>&1) \
+    || fail "the screenshot $artifacts/headless-screenshot.png does not show the window in its client area $cx1,$cy1 to $cx2,$cy2: $found"
+say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height}); in the client area $cx1,$cy1 to $cx2,$cy2 $found"
 
 alive "$headless_program" || fail "the program ended by itself on the headless compositor"
 stop "$headless_program"
