@@ -5,6 +5,6 @@ if(NOT PELLANDOR_SANITIZE)
     add_test(NAME pellandor_wayland
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-on-wayland.sh $<TARGET_FILE:pellandor>
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    # 77: weston, its clients, Qt's Wayland plugin, Xvfb or xdotool is not installed.
+    # 77: weston, its clients, Qt's Wayland plugin, python3, Xvfb or xdotool is not installed.
     set_tests_properties(pellandor_wayland PROPERTIES LABELS wayland SKIP_RETURN_CODE 77 TIMEOUT 180)
 endif()

@@ -24,6 +24,7 @@ skip() { say "SKIP: $*"; exit "$SKIP"; }
 
 [[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
 program=$(readlink -f -- "$1")
+here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")
 [[ -x $program ]] || fail "$1 is not an executable"
 
 # --- What this needs ---------------------------------------------------------------------------
@@ -62,6 +63,8 @@ for dir in "${plugin_dirs[@]}"; do
     done
 done
 [[ -n $wayland_plugin ]] || skip "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)"
+
+command -v python3 >/dev/null || skip "python3 is not installed (Debian package python3), needed to read the screenshot"
 
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages xvfb and xdotool), needed to close the window"
@@ -165,21 +168,57 @@ scene_graph() { # socket, file
     XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$1 timeout 10 weston-debug -o "$2" scene-graph 2>/dev/null
 }
 
-# A view's corners, "x1 y1 x2 y2", from the position line that follows the view's own line, which
-# must hold both strings given.
-view_geometry() { # scene-graph file, string, string
-    awk -v a="$2" -v b="$3" '
+# A view's corners, "x1 y1 x2 y2", from the line of the given kind ("position" or "opaque") that
+# follows the view's own line, which must hold both strings given.
+view_box() { # scene-graph file, kind, string, string
+    awk -v kind="$2:" -v a="$3" -v b="$4" '
         /^[ \t]*View / { found = index($0, a) && index($0, b); next }
-        found && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5; exit }
+        found && index($0, kind) { gsub(/[][(),>:-]/, " "); print $2, $3, $4, $5; exit }
     ' "$1"
 }
+view_geometry() { view_box "$1" position "$2" "$3"; }
+# By role and pid alone, so that a window with another title is still found, and its title told.
 toplevel_geometry() { # scene-graph file, pid
-    view_geometry "$1" "role xdg_toplevel, PID $2," "top-level window '$TITLE'"
+    view_geometry "$1" "role xdg_toplevel, PID $2," "top-level window"
+}
+# The part of the window its client declared opaque, which Qt makes its client area, decoration out.
+toplevel_client_area() { # scene-graph file, pid
+    view_box "$1" opaque "role xdg_toplevel, PID $2," "top-level window"
+}
+# The title as weston has it, from its label "top-level window 'TITLE' of APP-ID".
+toplevel_title() { # scene-graph file, pid
+    sed -n "s/^[ \t]*View [0-9]* (role xdg_toplevel, PID $2, .*, top-level window '\(.*\)'\( of [^,]*\)\?, 0x[0-9a-f]*):\$/\1/p" "$1" \
+        | head -n 1
+}
+check_title() { # scene-graph file, pid
+    local title
+    title=$(toplevel_title "$1" "$2")
+    [[ $title == "$TITLE" ]] || fail "weston reports the window's title as '$title', not '$TITLE'"
 }
 
 toplevel_shown() { # socket, pid, file
     alive "$2" || fail "the program ended before its window was shown (stderr: $(head -c 2000 "$runtime_dir/$1.err"))"
     scene_graph "$1" "$3" && [[ -n $(toplevel_geometry "$3" "$2") ]]
+}
+
+# Weston fades its output in from black at start, and a screenshot in the fade is darker than the
+# window: every view must be drawn at full strength, the window among them.
+screen_settled() { # socket, pid, file
+    scene_graph "$1" "$3" && [[ -n $(toplevel_geometry "$3" "$2") ]] && ! grep -q 'alpha:' "$3"
+}
+
+# Weston answers a frame callback once it has drawn the commit that asked for it on an output, so
+# when none is outstanding in the client's protocol log, what it last committed is on the output.
+frames_drawn() { # protocol log
+    awk '
+        / -> wl_surface@[0-9]+\.frame\(new id wl_callback@[0-9]+\)/ {
+            id = $0; sub(/.*new id wl_callback@/, "", id); sub(/\).*/, "", id); waiting[id] = 1; asked = 1
+        }
+        /^\[ *[0-9]+\.[0-9]+\] +wl_callback@[0-9]+\.done\(/ {
+            id = $0; sub(/.*wl_callback@/, "", id); sub(/\..*/, "", id); delete waiting[id]
+        }
+        END { if (!asked) exit 1; for (id in waiting) exit 1 }
+    ' "$1"
 }
 
 # Starts the program as a client of socket $1, with extra environment in the remaining arguments;
@@ -221,6 +260,7 @@ start_program "$socket" WAYLAND_DEBUG=client
 headless_program=$program_pid
 wait_for 30 "the window showing on the headless compositor" \
     toplevel_shown "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
+check_title "$artifacts/headless-scene-graph.txt" "$headless_program"
 say "weston lists the program (pid $headless_program) as an xdg_toplevel titled '$TITLE' at $(toplevel_geometry "$artifacts/headless-scene-graph.txt" "$headless_program")"
 
 # The client's own record of its requests on that socket.
@@ -232,8 +272,12 @@ wait_for 10 "the window's surface entering the output" \
     grep -qE '^\[ *[0-9]+\.[0-9]+\] +wl_surface@[0-9]+\.enter\(wl_output@[0-9]+\)' "$err"
 check_platform_plugin "$headless_program"
 
-# Give the frame after mapping time to reach the output before it is captured.
-sleep 1
+wait_for 10 "weston drawing the window's last commit on its output (a frame callback still unanswered)" \
+    frames_drawn "$err"
+wait_for 10 "weston's output coming to full strength (a view still partly transparent in its scene graph)" \
+    screen_settled "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
+read -r cx1 cy1 cx2 cy2 < <(toplevel_client_area "$artifacts/headless-scene-graph.txt" "$headless_program"; echo)
+[[ -n $cy2 ]] || fail "weston reports no opaque region for the window, so where its client area lies is unknown"
 mkdir -p "$runtime_dir/shot"
 (cd "$runtime_dir/shot" && XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$socket timeout 20 weston-screenshooter) \
     || fail "weston-screenshooter failed"
@@ -247,7 +291,9 @@ shot_width=$((16#${header[16]}${header[17]}${header[18]}${header[19]}))
 shot_height=$((16#${header[20]}${header[21]}${header[22]}${header[23]}))
 ((shot_width == WIDTH && shot_height == HEIGHT)) \
     || fail "the screenshot is ${shot_width}x${shot_height}, not the output's ${WIDTH}x${HEIGHT}"
-say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height})"
+found=$(python3 "$here/window-on-screen.py" "$artifacts/headless-screenshot.png" "$cx1" "$cy1" "$cx2" "$cy2" 2>&1) \
+    || fail "the screenshot $artifacts/headless-screenshot.png does not show the window in its client area $cx1,$cy1 to $cx2,$cy2: $found"
+say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height}); in the client area $cx1,$cy1 to $cx2,$cy2 $found"
 
 alive "$headless_program" || fail "the program ended by itself on the headless compositor"
 stop "$headless_program"
@@ -269,7 +315,9 @@ xvfb_pid=$!
 started+=("$xvfb_pid")
 x_ready() {
     alive "$xvfb_pid" || fail "Xvfb ended at start: $(cat "$runtime_dir/xvfb.log")"
-    grep -qx '[0-9]\+' "$runtime_dir/xdisplay"
+    # read fails on a line with no newline yet, so half a number written is not taken for a display.
+    local line
+    IFS= read -r line <"$runtime_dir/xdisplay" && [[ $line =~ ^[0-9]+$ ]]
 }
 wait_for 20 "Xvfb starting" x_ready
 x_display=:$(cat "$runtime_dir/xdisplay")
@@ -282,6 +330,7 @@ seat_program=$program_pid
 wait_for 30 "the window showing on the compositor with a seat" \
     toplevel_shown "$socket" "$seat_program" "$artifacts/seat-scene-graph.txt"
 check_platform_plugin "$seat_program"
+check_title "$artifacts/seat-scene-graph.txt" "$seat_program"
 read -r x1 y1 x2 y2 < <(toplevel_geometry "$artifacts/seat-scene-graph.txt" "$seat_program")
 say "weston lists the program (pid $seat_program) as an xdg_toplevel titled '$TITLE' at $x1 $y1 $x2 $y2"
 
@@ -311,17 +360,16 @@ xdo() { DISPLAY=$x_display xdotool "$@"; }
 # and that news is lost now and then when the window appears under the pointer: weston then ignores
 # every motion, and a click lands at the top-left corner. So the pointer goes out of weston's window
 # and back in onto the button, as a hand would, until weston shows the program's own cursor there.
+# The pause outside is a hand's pace, not a wait for something: weston shows nothing of the pointer
+# leaving (its cursor view stays where it was), so there is no state of its to wait for instead.
 approach_x=$((button_x - 4))
 on_button=
 for attempt in 1 2 3; do
     xdo mousemove $((WIDTH + 128)) $((HEIGHT + 128)) sleep 0.2 mousemove --window "$weston_window" "$approach_x" "$button_y"
-    for _ in $(seq 25); do
-        if cursor_near "$approach_x" "$button_y"; then
-            on_button=yes
-            break 2
-        fi
-        sleep 0.2
-    done
+    if wait_until 5 cursor_near "$approach_x" "$button_y"; then
+        on_button=yes
+        break
+    fi
     say "weston did not put the pointer on the close button (move $attempt), moving it again"
 done
 [[ -n $on_button ]] || fail "weston never put the pointer on the window's close button at $approach_x $button_y"
