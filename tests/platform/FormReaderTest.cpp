@@ -233,6 +233,18 @@ TEST(FormReader, AFailingOnCreateFailsTheFormAfterItsOnDestroyRan) {
     EXPECT_EQ(TTestForm::Destroys, 1);
 }
 
+// OnDestroy frees what OnCreate made; a form that never got that far has nothing for it to free, though
+// its OnDestroy was bound before the mistake was reached.
+TEST(FormReader, AFormWhoseDefinitionFailsRunsNeitherOnCreateNorOnDestroy) {
+    std::string FailsAtTheLastComponent = Good;
+    FailsAtTheLastComponent.replace(FailsAtTheLastComponent.find("TComboBox"), 9, "TButton");
+    TTestForm::Creates = 0;
+    TTestForm::Destroys = 0;
+    EXPECT_THROW(TForm::Create<TTestForm>(FailsAtTheLastComponent, "test.json"), TDefinitionError);
+    EXPECT_EQ(TTestForm::Creates, 0);
+    EXPECT_EQ(TTestForm::Destroys, 0);
+}
+
 class TCastProbe final : public TObject {};
 
 TEST(FormReader, AHandlerGivenASenderOfAnotherClassFailsClearly) {
