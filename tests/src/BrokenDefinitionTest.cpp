@@ -21,10 +21,10 @@ std::string Contents(const fs::path& Path) {
 }
 
 // Each NAME.json in the folder is the program's window with one mistake, and NAME.expected the one line
-// that building the window from it must fail with. The folder is read when the test runs, so a fixture
-// added there is tested without a rebuild. Each is read under its own file name, which the reader's
-// messages then begin with. A handler bound to an event whose sender it cannot take passes the reader and
-// fails the window's creation instead; the fuzzer counts that as a refusal too, so it belongs here.
+// that building the window from it must fail with. The folder is read as the test runs, so that a fixture
+// added there is tested without a rebuild; each is read under its own file name, so that its message is
+// the same wherever the tree stands. A handler bound to an event whose sender it cannot take passes the
+// reader and fails the window's creation instead; the fuzzer takes that as a refusal too.
 TEST(BrokenDefinition, EachFailsWithExactlyTheMessageBesideIt) {
     const fs::path Folder(PELLANDOR_BROKEN_DEFINITIONS);
     std::map<std::string, std::map<std::string, fs::path>> Fixtures; // by name, then by extension
@@ -50,7 +50,8 @@ TEST(BrokenDefinition, EachFailsWithExactlyTheMessageBesideIt) {
         } catch (const TInvalidCast& Error) {
             EXPECT_EQ(std::string(Error.what()), Expected) << Source;
         } catch (const std::exception& Error) {
-            ADD_FAILURE() << Source << ": failed with neither a definition error nor a cast's: " << Error.what();
+            ADD_FAILURE() << Source
+                          << ": failed with neither a definition error nor a cast's: " << Error.what();
         }
     }
 }
