@@ -59,11 +59,12 @@ soak:
 	$(MAKE) --no-print-directory build
 	scripts/soak
 
-# A Debian package of the program, built with CPack into build/.
+# A Debian package of the program, built as a distribution builds one: in a build of its own, with Qt
+# alone, its times those of the last commit.
+PACKAGE_DIR := build-package
 package:
 	scripts/install-deps test
-	$(MAKE) --no-print-directory build
-	cd $(BUILD_DIR) && cpack -G DEB
+	packaging/build-package.sh . $(PACKAGE_DIR)
 
 format:
 	@dirs=""; for d in $(FORMAT_DIRS); do [ -d "$$d" ] && dirs="$$dirs $$d"; done; \
@@ -72,4 +73,4 @@ format:
 	fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) build-fuzz

@@ -6,12 +6,64 @@ include(GNUInstallDirs)
 set(PELLANDOR_APP_ID org.pellandor.Shapes)
 set(PELLANDOR_ICON_SIZES 16 32 48 64 128)
 
+# The version is CMake's project version alone. The changelog's newest entry must name it, and gives the
+# release's date; the metadata and the manual page are made from both.
+set(PELLANDOR_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog)
+file(STRINGS ${PELLANDOR_CHANGELOG} ChangelogHead LIMIT_COUNT 1)
+if(NOT ChangelogHead MATCHES "^pellandor \\(([^)]*)\\) " OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "packaging/changelog's newest entry is \"${ChangelogHead}\"; it must be for version "
+        "${PROJECT_VERSION}, the project's")
+endif()
+file(STRINGS ${PELLANDOR_CHANGELOG} ChangelogTrailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT ChangelogTrailer MATCHES ", ([0-9][0-9]?) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/changelog's newest entry has no date: \"${ChangelogTrailer}\"")
+endif()
+set(Months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND Months ${CMAKE_MATCH_2} Month)
+math(EXPR Month "${Month} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${Month}" Digits)
+string(LENGTH "${CMAKE_MATCH_1}" DayDigits)
+set(Day ${CMAKE_MATCH_1})
+if(Digits EQUAL 1)
+    set(Month 0${Month})
+endif()
+if(DayDigits EQUAL 1)
+    set(Day 0${Day})
+endif()
+set(PELLANDOR_RELEASE_DATE ${CMAKE_MATCH_3}-${Month}-${Day})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${PELLANDOR_APP_ID}.metainfo.xml.in
+    ${CMAKE_BINARY_DIR}/${PELLANDOR_APP_ID}.metainfo.xml @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/pellandor.1.in ${CMAKE_BINARY_DIR}/pellandor.1 @ONLY)
+
+# Compressed as Debian's policy asks, with no name or time in the gzip header so that a rebuild gives
+# the same bytes.
+find_program(GZIP gzip REQUIRED)
+foreach(Document changelog pellandor.1)
+    set(Source ${CMAKE_BINARY_DIR}/${Document})
+    if(Document STREQUAL changelog)
+        set(Source ${PELLANDOR_CHANGELOG})
+    endif()
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${Document}.gz
+        COMMAND ${GZIP} -9 -n -c ${Source} > ${CMAKE_BINARY_DIR}/${Document}.gz
+        DEPENDS ${Source}
+        VERBATIM)
+endforeach()
+add_custom_target(pellandor_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_BINARY_DIR}/pellandor.1.gz)
+
 install(TARGETS pellandor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# What is installed is stripped of its debugging information and of the compiler's notes, which the
+# build tree keeps for the tests and the debugger.
+install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
+    --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/pellandor\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellandor)
+install(FILES ${CMAKE_BINARY_DIR}/pellandor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Desktops look the entry, its metadata and its icons up by the application id, so each is installed
 # under that name whatever it is called here.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PELLANDOR_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PELLANDOR_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_BINARY_DIR}/${PELLANDOR_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(Size IN LISTS PELLANDOR_ICON_SIZES)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/${Size}.png
@@ -31,8 +83,9 @@ an ellipse or a rectangle, and its fill colour from the two lists above the
 drawing area, then press a mouse button at one corner of a box and release it
 at the opposite corner: the shape fills the box, in the chosen colour, with a
 black outline. The drawing is kept in memory only; nothing is saved.")
-# The build keeps its debugging information for the tests; the package has no use for it.
-set(CPACK_STRIP_FILES ON)
+# Stripped as it is installed, above.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -60,7 +113,7 @@ add_test(NAME pellandor_install_validation
 # Changes the machine it runs on (dpkg -i, then dpkg -r), so it runs only with CI=true and as root and is
 # reported as skipped elsewhere; it holds the dpkg lock, so it runs alone.
 add_test(NAME pellandor_package_install
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/test-package.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR})
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/test-package.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(pellandor_install_validation PROPERTIES LABELS package)
 set_tests_properties(pellandor_package_install PROPERTIES
     LABELS package

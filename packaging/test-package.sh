@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it on this machine, starts the installed program on an X server of
-# its own, closes its window the way a window manager asks to, and removes the package again, whatever
-# happened before. Run by CTest as pellandor_package_install.
+# Builds the Debian package twice, from copies of the source in two different directories, and requires
+# the same bytes; checks it with lintian; installs it on this machine, checks the installed program's
+# hardening and its manual page, starts it on an X server of its own and closes its window the way a
+# window manager asks to; then purges the package, whatever happened before, and requires that nothing
+# of it is left. Run by CTest as pellandor_package_install.
 #
-# Usage: packaging/test-package.sh <cpack> <build dir>
+# Usage: packaging/test-package.sh <source dir>
 # It changes the system, so it runs only with CI=true and as root; elsewhere it exits 77, which CTest
-# reports as skipped. Needs dpkg, apt-get, Xvfb (xvfb), xdotool, xprop (x11-utils), python3 and libX11
-# (libx11-6).
+# reports as skipped. Needs dpkg, apt-get, lintian, hardening-check (devscripts), man (man-db), Xvfb
+# (xvfb), xdotool, xprop (x11-utils), python3 and libX11 (libx11-6).
 set -euo pipefail
 
 readonly skipped=77 package=pellandor title="Pellandor - Shapes"
@@ -19,14 +21,14 @@ if [[ "$(id -u)" -ne 0 ]]; then
     echo "test-package: skipped: installing a package needs root"
     exit $skipped
 fi
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 <cpack> <build dir>" >&2
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 <source dir>" >&2
     exit 2
 fi
-cpack=$1 build=$2
+source_dir=$(cd "$1" && pwd)
 
 missing=()
-for tool in dpkg dpkg-deb apt-get Xvfb xdotool xprop python3; do
+for tool in dpkg dpkg-deb apt-get lintian hardening-check man Xvfb xdotool xprop python3; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
@@ -45,7 +47,7 @@ case "$before" in
 esac
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pellandor-package.XXXXXX")"
-xvfb_pid="" program_pid="" installed=false
+xvfb_pid="" program_pid="" installed=false files=()
 
 cleanup() {
     local status=$?
@@ -59,13 +61,22 @@ cleanup() {
         wait "$xvfb_pid" 2>/dev/null
     fi
     if $installed; then
-        echo "== dpkg -r $package"
-        if ! dpkg -r "$package"; then
-            echo "FAIL: dpkg -r $package" >&2
+        echo "== dpkg -P $package"
+        if ! dpkg -P "$package"; then
+            echo "FAIL: dpkg -P $package" >&2
             status=1
-        elif [[ -e /usr/bin/pellandor ]]; then
-            echo "FAIL: /usr/bin/pellandor is still there after dpkg -r" >&2
-            status=1
+        else
+            # Directories such as /usr/share are other packages' too; every file of this one must be gone.
+            for file in "${files[@]}"; do
+                if [[ -e "$file" && ! -d "$file" ]] || [[ -d "$file" && "$file" == */pellandor ]]; then
+                    echo "FAIL: $file is still there after dpkg -P" >&2
+                    status=1
+                fi
+            done
+            if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)" == *config-files ]]; then
+                echo "FAIL: dpkg -P left $package's configuration behind" >&2
+                status=1
+            fi
         fi
     fi
     if [[ $status -ne 0 ]]; then
@@ -81,16 +92,40 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-echo "== cpack -G DEB"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package"
-debs=("$work"/package/*.deb)
-if [[ ${#debs[@]} -ne 1 || ! -f "${debs[0]}" ]]; then
-    echo "FAIL: expected one .deb in $work/package, found: ${debs[*]}" >&2
+# Both builds take their times from the same commit, but stand in directories of different names and
+# depths, the build tree inside the source tree once and beside it once.
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || true)
+[[ -n "$SOURCE_DATE_EPOCH" ]] || unset SOURCE_DATE_EPOCH
+copy_source() {
+    mkdir -p "$1"
+    tar -C "$source_dir" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$1" -xf -
+}
+echo "== the package, built twice"
+copy_source "$work/one/pellandor"
+copy_source "$work/another/longer/path/src"
+deb=$("$source_dir/packaging/build-package.sh" "$work/one/pellandor" "$work/one/pellandor/build" | tail -n 1)
+again=$("$source_dir/packaging/build-package.sh" "$work/another/longer/path/src" "$work/another/out" | tail -n 1)
+if ! cmp -s "$deb" "$again"; then
+    echo "FAIL: two builds of the same source differ: $deb and $again" >&2
+    for part in control.tar.gz data.tar.gz; do
+        diff <(cd "$work" && ar p "$deb" "$part" | tar -tzv) <(cd "$work" && ar p "$again" "$part" | tar -tzv) >&2 || true
+    done
     exit 1
 fi
-deb="${debs[0]}"
+echo "$(basename "$deb"): the same bytes from both builds ($(sha256sum <"$deb" | cut -d' ' -f1))"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+
+# Errors and warnings fail the test; what lintian only mentions is printed, and README says why each
+# such tag stays.
+echo "== lintian"
+report=$(lintian --pedantic --display-info --display-experimental "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+echo "${report:-(no tags)}"
+if grep -q '^[EW]: ' <<<"$report"; then
+    echo "FAIL: lintian reports errors or warnings" >&2
+    exit 1
+fi
 
 name="$(dpkg-deb --field "$deb" Package)_$(dpkg-deb --field "$deb" Version)_$(dpkg-deb --field "$deb" Architecture).deb"
 if [[ "$(basename "$deb")" != "$name" ]]; then
@@ -114,6 +149,28 @@ if [[ "$status" != "install ok installed" ]]; then
     echo "FAIL: after installing, $package is '$status'" >&2
     exit 1
 fi
+
+mapfile -t files < <(dpkg -L "$package")
+
+# Debian 12's C library start files carry no control-flow marks, so the linker marks no program on it
+# as protected, whatever its own code is built with; that one check is left out.
+echo "== hardening-check /usr/bin/pellandor"
+if ! hardening-check --nocfprotection /usr/bin/pellandor; then
+    echo "FAIL: hardening-check" >&2
+    exit 1
+fi
+if readelf -d /usr/bin/pellandor | grep -Eq '\((RUNPATH|RPATH)\)'; then
+    echo "FAIL: /usr/bin/pellandor carries a RUNPATH: $(readelf -d /usr/bin/pellandor | grep -E 'R(UN)?PATH')" >&2
+    exit 1
+fi
+
+echo "== man pellandor"
+man_warnings=$(MANWIDTH=80 man --warnings=all -l /usr/share/man/man1/pellandor.1.gz 2>&1 >/dev/null || true)
+if [[ -n "$man_warnings" ]]; then
+    echo "FAIL: the manual page renders with warnings: $man_warnings" >&2
+    exit 1
+fi
+MANWIDTH=80 man -l /usr/share/man/man1/pellandor.1.gz | head -n 8
 
 echo "== Xvfb"
 # Other tests start X servers on this machine at the same time; a display number that does not answer
