@@ -5,6 +5,7 @@
 #include "Dispatch.h"
 #include "WidgetOf.h"
 
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -64,6 +65,15 @@ class PaintBoxWidget final : public QWidget {
 public:
     PaintBoxWidget(TPaintBox& Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
         setFocusPolicy(Qt::NoFocus);
+        // Qt asks the newest factory first and forgets them all with the application object, so each
+        // area installs this after Qt's own; a second install of it is ignored.
+        QAccessible::installFactory(Accessible);
+    }
+
+    // What the owner paints is no widget Qt knows, so a screen reader is told it is a surface drawn on.
+    static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
+        auto* Area = dynamic_cast<PaintBoxWidget*>(Object);
+        return Area == nullptr ? nullptr : new QAccessibleWidget(Area, QAccessible::Canvas);
     }
 
 protected:

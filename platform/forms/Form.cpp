@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "WidgetOf.h"
 
+#include <QAccessibleWidget>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -36,7 +37,16 @@ void FillBackground(QWidget& Widget, TColor Color) {
 
 class FormWindow final : public QWidget {
 public:
-    explicit FormWindow(TForm& Owner) : FOwner(Owner) {}
+    // Qt asks the newest factory first and forgets them all with the application object, so each
+    // window installs this after Qt's own; a second install of it is ignored.
+    explicit FormWindow(TForm& Owner) : FOwner(Owner) { QAccessible::installFactory(Accessible); }
+
+    // A plain widget is a client area to Qt, which AT-SPI shows as filler; screen readers look for
+    // an application's windows among its frames.
+    static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
+        auto* Window = dynamic_cast<FormWindow*>(Object);
+        return Window == nullptr ? nullptr : new QAccessibleWidget(Window, QAccessible::Window);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* Event) override {

@@ -9,6 +9,11 @@ QString Said(QWidget& Widget, QAccessible::Text What) {
     return Interface == nullptr ? QString("(no accessible interface)") : Interface->text(What);
 }
 
+QAccessible::Role RoleOf(QWidget& Widget) {
+    QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(&Widget);
+    return Interface == nullptr ? QAccessible::NoRole : Interface->role();
+}
+
 // What a screen reader finds: each list named by the label before it through Qt's labelling relation
 // (on Linux a list's own name is its current item), the drawing area named and described, and no
 // mnemonic on any caption.
@@ -32,6 +37,14 @@ TEST_F(MainFrmTest, AScreenReaderNamesTheListsAfterTheirLabelsAndDescribesTheDra
     }
     EXPECT_EQ(Said(Area(), QAccessible::Name), "Drawing area");
     EXPECT_TRUE(Said(Area(), QAccessible::Description).startsWith("Press a mouse button at one corner"));
+}
+
+// Qt makes a plain widget a client area, which a screen reader shows as filler: the window must be a
+// frame to be told as a window, and the drawing area a canvas, a surface drawn on.
+TEST_F(MainFrmTest, AScreenReaderMeetsTheWindowAsAFrameNamedByItsTitleAndTheDrawingAreaAsACanvas) {
+    EXPECT_EQ(RoleOf(Window()), QAccessible::Window);
+    EXPECT_EQ(Said(Window(), QAccessible::Name), "Pellandor - Shapes");
+    EXPECT_EQ(RoleOf(Area()), QAccessible::Canvas);
 }
 
 } // namespace

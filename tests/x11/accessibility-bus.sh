@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The built program as a screen reader meets it on X11: over the accessibility bus (AT-SPI), its
+# application's window must be a frame named after its title, and below it the drawing area a canvas
+# named "Drawing area" (tests/x11/accessible-tree.py reads the tree).
+#
+# Everything is the run's own: an Xvfb on a display it picks, a D-Bus session bus on a socket in a
+# folder of the run's, and on it the accessibility bus of at-spi-bus-launcher with the registry
+# started here beside it. Qt registers with the bus only when something asks for it, as a screen
+# reader does, or when QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set, as here.
+#
+# Usage: accessibility-bus.sh PATH-TO-PELLANDOR
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).
+set -euo pipefail
+
+readonly SKIP=77
+
+say() { printf 'accessibility-bus: %s\n' "$*" >&2; }
+fail() { say "FAIL: $*"; exit 1; }
+skip() { say "SKIP: $*"; exit "$SKIP"; }
+
+[[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
+program=$(readlink -f -- "$1")
+here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")
+[[ -x $program ]] || fail "$1 is not an executable"
+
+# --- What this needs ---------------------------------------------------------------------------
+
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
+# at-spi2-core keeps its daemons out of PATH, where the distribution puts such helpers.
+find_helper() {
+    local dir
+    for dir in /usr/libexec /usr/lib/at-spi2-core /usr/lib/at-spi2 /usr/lib/at-spi2-core/libexec; do
+        [[ -x $dir/$1 ]] && { echo "$dir/$1"; return; }
+    done
+    return 0
+}
+launcher=$(find_helper at-spi-bus-launcher)
+registryd=$(find_helper at-spi2-registryd)
+[[ -n $launcher && -n $registryd ]] \
+    || skip "at-spi-bus-launcher or at-spi2-registryd is not installed (Debian package at-spi2-core)"
+# The D-Bus module belongs to the distribution's python3, which another python3 earlier in PATH lacks.
+python=
+for candidate in python3 /usr/bin/python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c 'import dbus' 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+[[ -n $python ]] || skip "no python3 with the D-Bus module (Debian packages python3 and python3-dbus)"
+
+# --- Everything started here is stopped here, whatever happens ---------------------------------
+
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-atspi.XXXXXX")
+mkdir -m 0700 "$run_dir/runtime"
+artifacts=$PWD/accessibility-bus-run
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+started=() # pids, in the order started
+
+# A zombie still answers kill -0, so look at its state.
+alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]]
+}
+
+# Processes whose parent is $1.
+children_of() {
+    local stat rest
+    for stat in /proc/[0-9]*/stat; do
+        rest=$(cat "$stat" 2>/dev/null) || continue
+        rest=${rest##*) }
+        read -r _ parent _ <<<"$rest"
+        [[ $parent == "$1" ]] && { stat=${stat#/proc/}; echo "${stat%/stat}"; }
+    done
+    return 0
+}
+
+stop() { # pid
+    kill -TERM "$1" 2>/dev/null || true
+    for _ in $(seq 50); do
+        alive "$1" || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    # Only a child of this shell can be waited for; another's is reaped by its own parent.
+    wait "$1" 2>/dev/null || true
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    local i
+    # Newest first, so that nothing sees the bus or the display it stands on go before it does.
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop "${started[i]}"; done
+    # Whatever the buses started carries the run's runtime folder in its environment.
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$run_dir/runtime"; then
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            say "FAIL: process $pid ($(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")) was left running; stopping it"
+            stop "$pid"
+            status=1
+        fi
+    done
+    cp -f "$run_dir"/*.log "$artifacts"/ 2>/dev/null || true
+    rm -rf "$run_dir"
+    say "logs are in $artifacts"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+trap 'exit 1' INT TERM HUP
+
+wait_for() { # seconds, description, command...
+    local deadline=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "$what did not happen within $1s"
+        sleep 0.1
+    done
+}
+
+# A line read whole: half a number written is not taken for one.
+line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
+
+# --- The display and the buses -----------------------------------------------------------------
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 20 "Xvfb starting" line_written "$run_dir/display"
+display=:$(cat "$run_dir/display")
+
+# No service folders: nothing on this bus starts behind the run's back, neither a second launcher nor
+# whatever the desktop's session would start for the program.
+cat >"$run_dir/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$run_dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$run_dir/session.conf" --nofork --nopidfile --print-address=3 \
+    3>"$run_dir/session-address" >"$run_dir/session-bus.log" 2>&1 &
+started+=($!)
+wait_for 20 "the session bus starting" line_written "$run_dir/session-address"
+session=$(head -n 1 "$run_dir/session-address")
+
+# Every process from here on sees only the run's own display, buses and runtime folder (where the
+# launcher puts the accessibility bus's socket), and none of the desktop's settings. A plain command
+# and not a function, so that $! is the process itself and not a shell around it.
+on_run=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY
+    DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session" XDG_RUNTIME_DIR="$run_dir/runtime"
+    XDG_CONFIG_HOME="$run_dir/config" GSETTINGS_BACKEND=memory)
+
+"${on_run[@]}" "$launcher" --launch-immediately >"$run_dir/launcher.log" 2>&1 &
+launcher_pid=$!
+started+=("$launcher_pid")
+a11y=$("$python" "$here/accessible-tree.py" bus "$session") || fail "no accessibility bus on the session bus"
+# The launcher's own bus daemon goes before it: the launcher then reaps it, where it would leave it
+# behind if it went first.
+a11y_daemon=$(children_of "$launcher_pid")
+[[ $a11y_daemon =~ ^[0-9]+$ ]] || fail "at-spi-bus-launcher has not one child, its bus, but '$a11y_daemon'"
+started+=("$a11y_daemon")
+
+# Started here rather than by the bus, so that it is this shell's to stop: a registry the bus starts
+# outlives the bus.
+"${on_run[@]}" AT_SPI_BUS_ADDRESS="$a11y" "$registryd" >"$run_dir/registry.log" 2>&1 &
+registry_pid=$!
+started+=("$registry_pid")
+"$python" "$here/accessible-tree.py" registry "$a11y" "$registry_pid" || fail "the registry did not start"
+say "Xvfb on $display, session bus $session, accessibility bus $a11y, registry pid $registry_pid"
+
+# --- The program on it ---------------------------------------------------------------------------
+
+"${on_run[@]}" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" \
+    >"$run_dir/program.log" 2>&1 &
+program_pid=$!
+started+=("$program_pid")
+"$python" "$here/accessible-tree.py" check "$a11y" "$program_pid" \
+    || fail "the program's accessible tree is not as a screen reader needs it$(
+        alive "$program_pid" || printf ' (the program has ended: %s)' "$(head -c 2000 "$run_dir/program.log")")"
+alive "$program_pid" || fail "the program ended while it was read: $(head -c 2000 "$run_dir/program.log")"
+say "PASS"
