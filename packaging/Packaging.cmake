@@ -10,6 +10,7 @@ set(PELLANDOR_ICON_SIZES 16 32 48 64 128)
 # release's date; the metadata and the manual page are made from both.
 set(PELLANDOR_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog)
 file(STRINGS ${PELLANDOR_CHANGELOG} ChangelogHead LIMIT_COUNT 1)
+string(REPLACE "\\;" ";" ChangelogHead "${ChangelogHead}")
 if(NOT ChangelogHead MATCHES "^pellandor \\(([^)]*)\\) " OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "packaging/changelog's newest entry is \"${ChangelogHead}\"; it must be for version "
         "${PROJECT_VERSION}, the project's")
