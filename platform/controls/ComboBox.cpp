@@ -4,10 +4,27 @@
 #include "WidgetOf.h"
 
 #include <QComboBox>
+#include <QWheelEvent>
 
 #include <stdexcept>
 
 namespace {
+
+// Qt's list takes the wheel wherever the pointer passes over it, and the focus with it; a list that a
+// user crosses on the way to the drawing area would change under them. Here only the list that has the
+// keyboard focus takes the wheel.
+class DropDownList final : public QComboBox {
+public:
+    explicit DropDownList(QWidget* Parent) : QComboBox(Parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* Event) override {
+        if (hasFocus())
+            QComboBox::wheelEvent(Event);
+        else
+            Event->ignore();
+    }
+};
 
 QComboBox& ComboBoxOf(const TComboBox& ComboBox) {
     return static_cast<QComboBox&>(WidgetOf(ComboBox));
@@ -16,7 +33,7 @@ QComboBox& ComboBoxOf(const TComboBox& ComboBox) {
 } // namespace
 
 TComboBox::TComboBox(ComponentKey, TControl& AParent)
-    : TControl(&AParent, std::make_unique<QComboBox>(ParentWidget(&AParent))) {
+    : TControl(&AParent, std::make_unique<DropDownList>(ParentWidget(&AParent))) {
     ComboBoxOf(*this).setEditable(false);
 }
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <string>
@@ -78,6 +81,35 @@ TEST(Controls, ADropDownListSelectsNothingUntilAnIndexIsSetAndNothingAgainWhenIt
     EXPECT_EQ(List.ItemIndex(), -1);
     EXPECT_THROW(List.SetItemIndex(2), std::out_of_range);
     EXPECT_EQ(List.ItemIndex(), -1) << "a refused index changes nothing";
+}
+
+// Turning the wheel over a list on the way to somewhere else must not change it: only the list that has
+// the keyboard focus takes the wheel, and the wheel gives it no focus.
+TEST(Controls, ADropDownListTakesTheWheelOnlyWhileItHasTheFocus) {
+    const auto Form = MakeForm();
+    TComboBox& List = *Form->List;
+    List.SetItems({"a", "b", "c"});
+    List.SetItemIndex(0);
+    QWidget& Widget = WidgetOf(List);
+    Form->Show();
+    WidgetOf(*Form).activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&WidgetOf(*Form)));
+    const auto TurnDown = [&] {
+        const QPointF At(Widget.width() / 2.0, Widget.height() / 2.0);
+        QWheelEvent Wheel(At, Widget.mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Widget, &Wheel);
+    };
+
+    Widget.clearFocus();
+    TurnDown();
+    EXPECT_EQ(List.ItemIndex(), 0) << "a list without the focus ignores the wheel";
+    EXPECT_FALSE(Widget.hasFocus()) << "and the wheel gives it none";
+
+    Widget.setFocus();
+    ASSERT_TRUE(Widget.hasFocus());
+    TurnDown();
+    EXPECT_EQ(List.ItemIndex(), 1) << "the list with the focus takes the wheel";
 }
 
 } // namespace
