@@ -77,7 +77,7 @@ if(BUILD_TESTING AND NOT PELLANDOR_SANITIZE)
 add_test(NAME pellandor_install_validation
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/validate-install.sh
         ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
-        ${PELLANDOR_APP_ID} ${PELLANDOR_ICON_SIZES})
+        ${PELLANDOR_APP_ID} ${PELLANDOR_ICON_MASTER})
 
 # Changes the machine it runs on (dpkg -i, then dpkg -r), so it runs only with CI=true and as root and is
 # reported as skipped elsewhere; it holds the dpkg lock, so it runs alone.
