@@ -4,7 +4,10 @@
 include(GNUInstallDirs)
 
 set(PELLANDOR_APP_ID org.pellandor.Shapes)
-set(PELLANDOR_ICON_SIZES 16 32 48 64 128)
+set(PELLANDOR_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(PELLANDOR_ICON_MASTER ${CMAKE_CURRENT_LIST_DIR}/icons/${PELLANDOR_APP_ID}.svg)
+# Where the build renders the icon at each size, as <size>.png.
+set(PELLANDOR_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 
 # The version is CMake's project version alone. The changelog's newest entry must name it, and gives the
 # release's date; the metadata and the manual page are made from both.
@@ -66,11 +69,30 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PELLANDOR_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/${PELLANDOR_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Every size is rendered from the one scalable icon, so that none can drift from it; desktops that scale
+# icons themselves take the SVG.
+find_program(PELLANDOR_RSVG_CONVERT rsvg-convert)
+if(NOT PELLANDOR_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert not found: the build renders the icons with it. It is in Debian's "
+        "package librsvg2-bin (scripts/install-deps build installs it).")
+endif()
+file(MAKE_DIRECTORY ${PELLANDOR_ICON_DIR})
+set(IconPngs)
 foreach(Size IN LISTS PELLANDOR_ICON_SIZES)
-    install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/${Size}.png
+    set(Png ${PELLANDOR_ICON_DIR}/${Size}.png)
+    add_custom_command(OUTPUT ${Png}
+        COMMAND ${PELLANDOR_RSVG_CONVERT} --width ${Size} --height ${Size} --output ${Png} ${PELLANDOR_ICON_MASTER}
+        DEPENDS ${PELLANDOR_ICON_MASTER}
+        COMMENT "Rendering the ${Size}-pixel icon"
+        VERBATIM)
+    list(APPEND IconPngs ${Png})
+    install(FILES ${Png}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${Size}x${Size}/apps
         RENAME ${PELLANDOR_APP_ID}.png)
 endforeach()
+add_custom_target(pellandor_icons ALL DEPENDS ${IconPngs})
+install(FILES ${PELLANDOR_ICON_MASTER} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pellandor)
@@ -109,7 +131,7 @@ if(BUILD_TESTING AND NOT PELLANDOR_SANITIZE)
 add_test(NAME pellandor_install_validation
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/validate-install.sh
         ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
-        ${PELLANDOR_APP_ID} ${PELLANDOR_ICON_SIZES})
+        ${PELLANDOR_APP_ID} ${PELLANDOR_ICON_MASTER})
 
 # Changes the machine it runs on (dpkg -i, then dpkg -r), so it runs only with CI=true and as root and is
 # reported as skipped elsewhere; it holds the dpkg lock, so it runs alone.

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Installs the built project into a prefix of its own and checks what a desktop reads from there: the
-# entry, its AppStream metadata, and an icon of each size. Run by CTest as pellandor_install_validation.
+# entry, its AppStream metadata, the scalable icon, and a PNG icon of each size. Run by CTest as
+# pellandor_install_validation.
 #
-# Usage: packaging/validate-install.sh <cmake> <build dir> <bin dir> <data dir> <application id> <icon size>...
+# Usage: packaging/validate-install.sh <cmake> <build dir> <bin dir> <data dir> <application id> <icon master>
 # Needs desktop-file-validate (desktop-file-utils) and appstreamcli (appstream).
 set -euo pipefail
 
-if [[ $# -lt 6 ]]; then
-    echo "usage: $0 <cmake> <build dir> <bin dir> <data dir> <application id> <icon size>..." >&2
+if [[ $# -ne 6 ]]; then
+    echo "usage: $0 <cmake> <build dir> <bin dir> <data dir> <application id> <icon master>" >&2
     exit 2
 fi
-cmake=$1 build=$2 bindir=$3 datadir=$4 app_id=$5
-shift 5
-sizes=("$@")
+cmake=$1 build=$2 bindir=$3 datadir=$4 app_id=$5 master=$6
+# The sizes desktops look for, kept here rather than taken from the build, so that a size the build stops
+# installing is caught.
+sizes=(16 22 24 32 48 64 128 256 512)
 
 missing=()
-for tool in desktop-file-validate appstreamcli od; do
+for tool in desktop-file-validate appstreamcli od cmp; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "validate-install: not found: ${missing[*]} (packages desktop-file-utils, appstream, coreutils)" >&2
+    echo "validate-install: not found: ${missing[*]} (packages desktop-file-utils, appstream, coreutils, diffutils)" >&2
     exit 1
 fi
 
@@ -74,8 +76,17 @@ png_size() {
 }
 
 echo "== icons"
+hicolor="$prefix/$datadir/icons/hicolor"
+scalable="$hicolor/scalable/apps/$app_id.svg"
+if [[ ! -f "$scalable" ]]; then
+    fail "$scalable is not installed"
+elif ! cmp -s "$master" "$scalable"; then
+    fail "$scalable differs from $master"
+else
+    echo "${scalable#"$prefix"/}: the scalable icon"
+fi
 for size in "${sizes[@]}"; do
-    icon="$prefix/$datadir/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    icon="$hicolor/${size}x${size}/apps/$app_id.png"
     if [[ ! -f "$icon" ]]; then
         fail "$icon is not installed"
         continue
@@ -92,6 +103,15 @@ for size in "${sizes[@]}"; do
         fail "$icon is $actual, not ${size}x${size}"
     fi
 done
+# An icon installed in any other size means the build's list and this one disagree.
+checked=" scalable "
+for size in "${sizes[@]}"; do
+    checked+="${size}x${size} "
+done
+while IFS= read -r icon; do
+    dir="${icon#"$hicolor"/}"
+    [[ "$checked" == *" ${dir%%/*} "* ]] || fail "$icon is in a size not checked here"
+done < <(find "$hicolor" -name "$app_id.*")
 
 if [[ $failures -gt 0 ]]; then
     echo "validate-install: $failures check(s) failed" >&2
