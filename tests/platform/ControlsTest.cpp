@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 #include <string>
@@ -98,6 +99,8 @@ TEST(Controls, ADropDownListTakesTheWheelOnlyWhileItHasTheFocus) {
         const QPointF At(Widget.width() / 2.0, Widget.height() / 2.0);
         QWheelEvent Wheel(At, Widget.mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
+        // As the window system delivers it: Qt gives a widget the focus for a wheel only then.
+        QSpontaneKeyEvent::setSpontaneous(&Wheel);
         QApplication::sendEvent(&Widget, &Wheel);
     };
 

@@ -128,6 +128,23 @@ TEST_F(ProgramWindowTest, TheKeyboardChoosesEveryKindAndColour) {
     }
 }
 
+// A wheel turned over a list on the way to the drawing area changes nothing: only the kind list, which
+// has the keyboard focus, takes the wheel.
+TEST_F(ProgramWindowTest, TheWheelChangesOnlyTheListWithTheFocus) {
+    const XDisplay::Box Box = Screen->Geometry(Window);
+    const auto TurnDownOver = [&](int X, int Y) {
+        Screen->MoveTo(Box.X + X, Box.Y + Y);
+        Screen->Button(5, true);
+        Screen->Button(5, false);
+    };
+    TurnDownOver(336 + 72, 6 + 10); // the colour list, which has no focus
+    DragAndSee(20, 20, 80, 80, 50, 50, Red);
+    EXPECT_EQ(Area().At(20, 20), White) << "still an ellipse, in red: neither list changed";
+    TurnDownOver(120 + 72, 6 + 10); // the kind list
+    DragAndSee(120, 20, 180, 80, 150, 50, Red);
+    EXPECT_EQ(Area().At(120, 20), Black) << "a rectangle: the kind list took the wheel";
+}
+
 TEST_F(ProgramWindowTest, AReversedDragDrawsTheSamePixels) {
     DragAndSee(20, 30, 100, 100, 60, 65, Red);
     DragAndSee(300, 100, 220, 30, 260, 65, Red);
