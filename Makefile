@@ -1,6 +1,8 @@
 # Thin wrapper so a fresh machine needs only `make run` or `make test`.
 
 NPROC := $(shell nproc 2>/dev/null || echo 2)
+# CMake's own makefiles run as sub-makes of this one, and would each announce every directory they enter.
+MAKEFLAGS += --no-print-directory
 BUILD_DIR := build
 FORMAT_DIRS := src platform tests bench
 
@@ -10,10 +12,10 @@ FORMAT_DIRS := src platform tests bench
 # Configure only once, so cache edits made by hand survive; a failed configure drops the cache
 # so the next build retries it instead of building from a half-written tree.
 build:
-	scripts/install-deps build
-	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@scripts/install-deps build
+	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		|| { rm -f $(BUILD_DIR)/CMakeCache.txt; exit 1; }
-	cmake --build $(BUILD_DIR) -j$(NPROC)
+	@cmake --build $(BUILD_DIR) -j$(NPROC)
 
 run: build
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
