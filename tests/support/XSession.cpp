@@ -76,7 +76,7 @@ void Stop(pid_t Pid) {
 
 } // namespace
 
-XServer::XServer() {
+XServer::XServer(int Width, int Height) {
     int Pipe[2];
     if (pipe(Pipe) != 0)
         throw std::runtime_error("cannot make a pipe for Xvfb");
@@ -87,7 +87,7 @@ XServer::XServer() {
         dup2(Null, STDIN_FILENO);
         dup2(Null, STDOUT_FILENO);
         Exec({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0",
-              "2560x1600x24"},
+              std::to_string(Width) + "x" + std::to_string(Height) + "x24"},
              EnvironmentWith({}, {}));
     }
     close(Pipe[1]);

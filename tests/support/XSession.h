@@ -16,10 +16,10 @@ using XWindowId = unsigned long;
 struct _XDisplay;
 
 // A private X server for the tests: Xvfb on a free display, with no window manager and no network
-// listener. Stopped when this goes.
+// listener, its one screen Width x Height pixels. Stopped when this goes.
 class XServer {
 public:
-    XServer();
+    explicit XServer(int Width = 2560, int Height = 1600);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -61,6 +61,7 @@ public:
         int Y;
         int Width;
         int Height;
+        friend bool operator==(const Box&, const Box&) = default;
     };
     Box Geometry(XWindowId W) const;
     Picture Capture(XWindowId W) const;
