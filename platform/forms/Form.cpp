@@ -7,6 +7,7 @@
 #include "WidgetOf.h"
 
 #include <QAccessibleWidget>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
@@ -68,7 +69,8 @@ public:
     }
 
     // The first time, the window shows all on its screen. Before it shows, Qt knows no frame, so the frame is
-    // counted as soon as it is known: on a platform that frames the window itself, once it is shown.
+    // counted as soon as it is known: on a platform that frames the window itself, once it is shown; on X,
+    // once a window manager has framed it, which moves it inside its frame.
     void ShowOnScreen() {
         if (FPlacing == TPlacing::Designed) {
             KeepOnScreen(*this);
@@ -82,6 +84,11 @@ protected:
     void resizeEvent(QResizeEvent* Event) override {
         QWidget::resizeEvent(Event);
         FOwner.AlignControls();
+    }
+
+    void moveEvent(QMoveEvent* Event) override {
+        QWidget::moveEvent(Event);
+        CountFrame();
     }
 
 private:
