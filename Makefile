@@ -38,7 +38,7 @@ test-sanitize:
 		-DPELLANDOR_SANITIZE=ON || { rm -f $(SANITIZE_DIR)/CMakeCache.txt; exit 1; }
 	@# Building named targets alone does not regenerate the build, so a target added since would be unknown.
 	cmake -S . -B $(SANITIZE_DIR) > /dev/null
-	cmake --build $(SANITIZE_DIR) -j$(NPROC) --target pellandor pellandor_layer_tests pellandor_program_tests pellandor_window_tests pellandor_x11_tests
+	cmake --build $(SANITIZE_DIR) -j$(NPROC) --target pellandor pellandor_layer_tests pellandor_place_tests pellandor_program_tests pellandor_window_tests pellandor_x11_tests
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j$(NPROC)
 
 # Figures, not verdicts: each is printed beside a baseline measured in the same run.

@@ -7,7 +7,9 @@
 #include "WidgetOf.h"
 
 #include <QAccessibleWidget>
+#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +37,24 @@ void FillBackground(QWidget& Widget, TColor Color) {
     Widget.setAutoFillBackground(true);
 }
 
+// Moves Window just far enough for all of its frame, as far as Qt knows it, to lie on the available area of
+// its screen, and to the area's start on an axis where it is larger than the area: a window whose title bar
+// is off the screen cannot even be dragged back.
+void KeepOnScreen(QWidget& Window) {
+    const QScreen* Screen = Window.screen();
+    if (Screen == nullptr)
+        return;
+    const QRect Area = Screen->availableGeometry();
+    const QRect Frame = Window.frameGeometry();
+    const auto Start = [](int At, int Extent, int AreaStart, int AreaExtent) {
+        return std::max(AreaStart, std::min(At, AreaStart + AreaExtent - Extent));
+    };
+    const QPoint Place(Start(Frame.x(), Frame.width(), Area.x(), Area.width()),
+                       Start(Frame.y(), Frame.height(), Area.y(), Area.height()));
+    if (Place != Frame.topLeft())
+        Window.move(Place);
+}
+
 class FormWindow final : public QWidget {
 public:
     // Qt asks the newest factory first and forgets them all with the application object, so each
@@ -48,14 +68,40 @@ public:
         return Window == nullptr ? nullptr : new QAccessibleWidget(Window, QAccessible::Window);
     }
 
+    // The first time, the window shows all on its screen. Before it shows, Qt knows no frame, so the frame is
+    // counted as soon as it is known: on a platform that frames the window itself, once it is shown; on X,
+    // once a window manager has framed it, which moves it inside its frame.
+    void ShowOnScreen() {
+        if (FPlacing == TPlacing::Designed) {
+            KeepOnScreen(*this);
+            FPlacing = TPlacing::Unframed;
+        }
+        show();
+        CountFrame();
+    }
+
 protected:
     void resizeEvent(QResizeEvent* Event) override {
         QWidget::resizeEvent(Event);
         FOwner.AlignControls();
     }
 
+    void moveEvent(QMoveEvent* Event) override {
+        QWidget::moveEvent(Event);
+        CountFrame();
+    }
+
 private:
+    // Once only: after that, where the window stands is its user's business.
+    void CountFrame() {
+        if (FPlacing == TPlacing::Unframed && isVisible() && frameGeometry() != geometry()) {
+            FPlacing = TPlacing::Framed;
+            KeepOnScreen(*this);
+        }
+    }
+
     TForm& FOwner;
+    enum class TPlacing { Designed, Unframed, Framed } FPlacing{TPlacing::Designed};
 };
 
 } // namespace
@@ -132,7 +178,8 @@ bool TForm::Visible() const {
 }
 
 void TForm::Show() {
-    WidgetOf(*this).show();
+    // Every form's window is the FormWindow its constructor made.
+    static_cast<FormWindow&>(WidgetOf(*this)).ShowOnScreen();
 }
 
 void TForm::Hide() {

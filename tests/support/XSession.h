@@ -16,10 +16,10 @@ using XWindowId = unsigned long;
 struct _XDisplay;
 
 // A private X server for the tests: Xvfb on a free display, with no window manager and no network
-// listener. Stopped when this goes.
+// listener, its one screen Width x Height pixels. Stopped when this goes.
 class XServer {
 public:
-    XServer();
+    explicit XServer(int Width = 2560, int Height = 1600);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -52,7 +52,8 @@ public:
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
 
-    // A viewable top-level window with this title, or 0 when there is none.
+    // A viewable top-level window with this title, also in a window manager's frame, or 0 when there is
+    // none.
     XWindowId Find(const std::string& Title) const;
     std::string Title(XWindowId W) const;
     // The window's client area on the screen.
@@ -61,6 +62,7 @@ public:
         int Y;
         int Width;
         int Height;
+        friend bool operator==(const Box&, const Box&) = default;
     };
     Box Geometry(XWindowId W) const;
     Picture Capture(XWindowId W) const;
@@ -88,6 +90,45 @@ public:
 
 private:
     _XDisplay* FDisplay;
+};
+
+// A window manager of the test's own, for what a frame changes: each top-level window that asks to be
+// mapped is put into a plain frame with these margins, placed as the window's gravity says (ICCCM: with
+// north-west gravity the frame goes where the window asked to be, with static gravity the window itself
+// does), and the window's requests to move or resize move or resize the frame around it. It does its
+// work only in Handle, which a test calls while it waits.
+class XFramingManager {
+public:
+    struct Margins {
+        int Left;
+        int Top;
+        int Right;
+        int Bottom;
+    };
+    XFramingManager(const std::string& Display, Margins Frame);
+    ~XFramingManager();
+    XFramingManager(const XFramingManager&) = delete;
+    XFramingManager& operator=(const XFramingManager&) = delete;
+
+    // Answers the requests that have come in.
+    void Handle();
+    // Moves the frame around Client as a user's drag of its title bar does.
+    void Drag(XWindowId Client, int FrameX, int FrameY);
+    // Pings Client and answers requests until it has answered, and so has handled all that came before.
+    void Settle(XWindowId Client);
+
+private:
+    XWindowId FrameOf(XWindowId Client) const;
+    void Frame(XWindowId Client);
+    void Configure(XWindowId Client, unsigned long Mask, int X, int Y, int Width, int Height);
+    void Notify(XWindowId Client, int FrameX, int FrameY, int Width, int Height);
+
+    _XDisplay* FDisplay;
+    Margins FMargins;
+    // Each framed window's frame.
+    std::vector<std::pair<XWindowId, XWindowId>> FFrames;
+    long FPings{};
+    long FAnswered{};
 };
 
 // The program, started as a user starts it: on the given display, with no arguments.
