@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "PlatformMessages.h"
 #include "WidgetOf.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,24 @@ TApplication Application;
 namespace {
 
 constexpr const char* ErrorTitle = "Error";
+
+QtMessageHandler QtOwnHandler;
+std::atomic<bool> DisplayLostTold;
+
+void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (QtOwnHandler != nullptr)
+        QtOwnHandler(Type, Context, Text);
+}
+
+void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    // Qt ends the process right after this; once is enough to tell.
+    if (SaysDisplayLost(Text.toStdString())) {
+        if (!DisplayLostTold.exchange(true))
+            std::fputs("pellandor: the connection to the display was lost\n", stderr);
+        return;
+    }
+    PassOn(Type, Context, Text);
+}
 
 // Ends the message loop when the main window is closed, whatever other windows are open.
 class CloseWatcher final : public QObject {
@@ -48,11 +68,21 @@ TApplication::TApplication() {
 
 TApplication::~TApplication() {
     TErrorReport::Install(nullptr);
+    // What is still here is being ended by exit(): by Qt itself, from inside the message loop, when the
+    // connection to the display broke. Hiding the window then talks to a display that is gone (a crash,
+    // every time the X server was killed), and freeing Qt's application object from exit() crashes
+    // inside Qt's widgets (Qt 6.4.2). So both are kept as they are, reachable for the leak checker,
+    // for the process to end with.
+    static TForm* const KeptForm = FMainForm.release();
+    static QtApplication* const KeptQt = FQt.release();
+    (void)KeptForm;
+    (void)KeptQt;
 }
 
 void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
+    QtOwnHandler = qInstallMessageHandler(OnQtMessage);
     FQt = std::make_unique<QtApplication>();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
