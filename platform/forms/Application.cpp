@@ -14,6 +14,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 TApplication Application;
 
@@ -21,7 +25,31 @@ namespace {
 
 constexpr const char* ErrorTitle = "Error";
 
+// The program cannot go on without a window system it can use; a message box would need one.
+[[noreturn]] void EndStartUp(const std::string& Why) {
+    std::fprintf(stderr, "pellandor: %s\n", Why.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+// A message that Qt gave while its application object was being made. Until it is known whether the
+// window system started, each is held back: if it started they go on as they were, and if not the
+// user is told why in one line instead of Qt's guesses and advice.
+struct HeldMessage {
+    QtMsgType Type;
+    std::optional<std::string> File, Function, Category;
+    int Line;
+    QString Text;
+
+    static std::optional<std::string> Copy(const char* Text) {
+        return Text == nullptr ? std::nullopt : std::optional<std::string>(Text);
+    }
+    static const char* View(const std::optional<std::string>& Text) { return Text ? Text->c_str() : nullptr; }
+};
+
 QtMessageHandler QtOwnHandler;
+std::mutex HeldLock;
+// Set while the application object is being made.
+std::vector<HeldMessage>* Held;
 std::atomic<bool> DisplayLostTold;
 
 void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
@@ -30,6 +58,25 @@ void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Te
 }
 
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    std::optional<std::string> StartFailed;
+    {
+        std::lock_guard Lock(HeldLock);
+        if (Held != nullptr) {
+            if (Type != QtFatalMsg) {
+                Held->push_back({Type, HeldMessage::Copy(Context.file), HeldMessage::Copy(Context.function),
+                                 HeldMessage::Copy(Context.category), Context.line, Text});
+                return;
+            }
+            // Qt gives up on the last platform plugin with a fatal message, and then aborts.
+            std::vector<std::string> Said;
+            for (const HeldMessage& Message : *Held)
+                Said.push_back(Message.Text.toStdString());
+            Held = nullptr;
+            StartFailed = StartUpFailure(Said, Text.toStdString());
+        }
+    }
+    if (StartFailed)
+        EndStartUp(*StartFailed);
     // Qt ends the process right after this; once is enough to tell.
     if (SaysDisplayLost(Text.toStdString())) {
         if (!DisplayLostTold.exchange(true))
@@ -82,8 +129,19 @@ TApplication::~TApplication() {
 void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
+    std::vector<HeldMessage> HeldWhileStarting;
+    Held = &HeldWhileStarting;
     QtOwnHandler = qInstallMessageHandler(OnQtMessage);
     FQt = std::make_unique<QtApplication>();
+    {
+        std::lock_guard Lock(HeldLock);
+        Held = nullptr;
+    }
+    for (const HeldMessage& Message : HeldWhileStarting)
+        PassOn(Message.Type,
+               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
+                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
+               Message.Text);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
     QGuiApplication::setDesktopFileName(Identity.DesktopId);

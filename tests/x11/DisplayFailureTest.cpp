@@ -1,10 +1,19 @@
-// The built program where the display fails it: it goes away under the open window. The user is told
-// so in one line on standard error and the exit status is 1: never a crash.
+// The built program where the display fails it: there is none to be had, or it goes away under the
+// open window. Each time the user is told so in one line on standard error and the exit status is 1:
+// never a crash or an abort.
 #include "XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ostream>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,5 +39,77 @@ INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTE
                          [](const testing::TestParamInfo<int>& Info) {
                              return Info.param == SIGTERM ? "Terminated" : "Killed";
                          });
+
+// A folder of the test's own, in which no server or compositor can be listening.
+class Folder {
+public:
+    Folder() {
+        char Template[] = "/tmp/pellandor-nodisplay-XXXXXX";
+        if (mkdtemp(Template) == nullptr)
+            throw std::runtime_error("cannot make a folder");
+        FPath = Template;
+    }
+    ~Folder() { rmdir(FPath.c_str()); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// The environment is all the program has; "{folder}" in it and in the line stands for a folder of the
+// test's own. The line is a regular expression, so that the list of Qt's plugins may be whatever is
+// installed.
+struct NoUsableDisplay {
+    const char* Name;
+    std::vector<std::string> Environment;
+    std::string Line;
+};
+
+void PrintTo(const NoUsableDisplay& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class WithoutAUsableDisplay : public testing::TestWithParam<NoUsableDisplay> {};
+
+std::string WithFolder(std::string Text, const std::string& Path) {
+    for (std::size_t At; (At = Text.find("{folder}")) != std::string::npos;)
+        Text.replace(At, std::string_view("{folder}").size(), Path);
+    return Text;
+}
+
+TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
+    const Folder Own;
+    std::vector<std::string> Environment;
+    for (const std::string& Entry : GetParam().Environment)
+        Environment.push_back(WithFolder(Entry, Own.Path()));
+    const Ending End = RunToEnd({PELLANDOR_EXECUTABLE}, Environment);
+    EXPECT_EQ(End.ExitStatus, 1);
+    EXPECT_TRUE(std::regex_match(End.Errors, std::regex(WithFolder(GetParam().Line, Own.Path()) + "\n")))
+        << "standard error was:\n"
+        << End.Errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutAUsableDisplay,
+    testing::Values(
+        NoUsableDisplay{
+            "NoneIsSet",
+            {},
+            R"(pellandor: no display: set DISPLAY \(X11\) or WAYLAND_DISPLAY \(Wayland\) to start the window)"},
+        NoUsableDisplay{"TheX11DisplayCannotBeOpened",
+                        {"DISPLAY={folder}/no-server"},
+                        "pellandor: cannot open the X11 display {folder}/no-server"},
+        NoUsableDisplay{
+            "TheWaylandDisplayCannotBeOpened",
+            {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=no-compositor"},
+            "pellandor: cannot open the Wayland display no-compositor"},
+        NoUsableDisplay{
+            "QtHasNoSuchPlatform",
+            {"QT_QPA_PLATFORM=nosuch", "DISPLAY={folder}/no-server"},
+            R"(pellandor: Qt has no platform plugin "nosuch" \(it has ([a-z0-9-]+, )*xcb(, [a-z0-9-]+)*\))"}),
+    [](const testing::TestParamInfo<NoUsableDisplay>& Info) { return Info.param.Name; });
 
 } // namespace
