@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <atomic>
@@ -24,6 +25,11 @@ TApplication Application;
 namespace {
 
 constexpr const char* ErrorTitle = "Error";
+
+// Qt's raster backing store on X11 has image formats for screens of 15, 16, 24 and 30 bits a pixel and
+// none for 8, whatever its visual class (Qt 6.4.2 under Xvfb): a window there stays black and every
+// paint warns.
+constexpr int LeastPaintedDepth = 15;
 
 // The program cannot go on without a window system it can use; a message box would need one.
 [[noreturn]] void EndStartUp(const std::string& Why) {
@@ -116,10 +122,11 @@ TApplication::TApplication() {
 TApplication::~TApplication() {
     TErrorReport::Install(nullptr);
     // What is still here is being ended by exit(): by Qt itself, from inside the message loop, when the
-    // connection to the display broke. Hiding the window then talks to a display that is gone (a crash,
-    // every time the X server was killed), and freeing Qt's application object from exit() crashes
-    // inside Qt's widgets (Qt 6.4.2). So both are kept as they are, reachable for the leak checker,
-    // for the process to end with.
+    // connection to the display broke, or by a start-up that gave up. Hiding the window then talks to a
+    // display that may be gone (a crash, every time the X server was killed), and freeing Qt's
+    // application object from exit() crashes inside Qt's widgets even with the display there (Qt 6.4.2,
+    // on an 8-bit screen). So both are kept as they are, reachable for the leak checker, for the
+    // process to end with.
     static TForm* const KeptForm = FMainForm.release();
     static QtApplication* const KeptQt = FQt.release();
     (void)KeptForm;
@@ -142,6 +149,10 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
                QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
                                   HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
                Message.Text);
+    if (const QScreen* Screen = QGuiApplication::primaryScreen();
+        Screen != nullptr && Screen->depth() < LeastPaintedDepth)
+        EndStartUp("the screen has " + std::to_string(Screen->depth()) +
+                   " bits a pixel, and Qt paints only on " + std::to_string(LeastPaintedDepth) + " or more");
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
     QGuiApplication::setDesktopFileName(Identity.DesktopId);

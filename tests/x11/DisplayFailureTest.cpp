@@ -1,6 +1,6 @@
-// The built program where the display fails it: there is none to be had, or it goes away under the
-// open window. Each time the user is told so in one line on standard error and the exit status is 1:
-// never a crash or an abort.
+// The built program where the display fails it: there is none to be had, it goes away under the open
+// window, or Qt cannot paint on its screen. Each time the user is told so in one line on standard
+// error and the exit status is 1: never a crash, an abort or a black window.
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -111,5 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
             {"QT_QPA_PLATFORM=nosuch", "DISPLAY={folder}/no-server"},
             R"(pellandor: Qt has no platform plugin "nosuch" \(it has ([a-z0-9-]+, )*xcb(, [a-z0-9-]+)*\))"}),
     [](const testing::TestParamInfo<NoUsableDisplay>& Info) { return Info.param.Name; });
+
+TEST(UnpaintableScreen, AnEightBitScreenIsRefusedInOneLineWithStatusOne) {
+    XServer Server(8);
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    EXPECT_EQ(Run.WaitForExit(10s), 1);
+    EXPECT_EQ(Run.Errors(), "pellandor: the screen has 8 bits a pixel, and Qt paints only on 15 or more\n");
+}
 
 } // namespace
