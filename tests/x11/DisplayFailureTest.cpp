@@ -3,12 +3,12 @@
 // error and the exit status is 1: never a crash, an abort or a black window.
 #include "XSession.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <ostream>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,9 +87,7 @@ TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithSta
         Environment.push_back(WithFolder(Entry, Own.Path()));
     const Ending End = RunToEnd({PELLANDOR_EXECUTABLE}, Environment);
     EXPECT_EQ(End.ExitStatus, 1);
-    EXPECT_TRUE(std::regex_match(End.Errors, std::regex(WithFolder(GetParam().Line, Own.Path()) + "\n")))
-        << "standard error was:\n"
-        << End.Errors;
+    EXPECT_THAT(End.Errors, testing::MatchesRegex(WithFolder(GetParam().Line, Own.Path()) + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
