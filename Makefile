@@ -17,12 +17,9 @@ build:
 		|| { rm -f $(BUILD_DIR)/CMakeCache.txt; exit 1; }
 	@cmake --build $(BUILD_DIR) -j$(NPROC)
 
+# The program itself says what is missing when there is no display it can use.
 run: build
-	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
-		echo "pellandor: no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) to start the window" >&2; \
-		exit 1; \
-	fi; \
-	exec $(BUILD_DIR)/pellandor
+	@$(BUILD_DIR)/pellandor
 
 test:
 	scripts/install-deps test

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "PlatformMessages.h"
 #include "WidgetOf.h"
 
 #include <QApplication>
@@ -8,16 +9,88 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 TApplication Application;
 
 namespace {
 
 constexpr const char* ErrorTitle = "Error";
+
+// Qt's raster backing store on X11 has image formats for screens of 15, 16, 24 and 30 bits a pixel and
+// none for 8, whatever its visual class (Qt 6.4.2 under Xvfb): a window there stays black and every
+// paint warns.
+constexpr int LeastPaintedDepth = 15;
+
+// The program cannot go on without a window system it can use; a message box would need one.
+[[noreturn]] void EndStartUp(const std::string& Why) {
+    std::fprintf(stderr, "pellandor: %s\n", Why.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+// A message that Qt gave while its application object was being made. Until it is known whether the
+// window system started, each is held back: if it started they go on as they were, and if not the
+// user is told why in one line instead of Qt's guesses and advice.
+struct HeldMessage {
+    QtMsgType Type;
+    std::optional<std::string> File, Function, Category;
+    int Line;
+    QString Text;
+
+    static std::optional<std::string> Copy(const char* Text) {
+        return Text == nullptr ? std::nullopt : std::optional<std::string>(Text);
+    }
+    static const char* View(const std::optional<std::string>& Text) { return Text ? Text->c_str() : nullptr; }
+};
+
+QtMessageHandler QtOwnHandler;
+std::mutex HeldLock;
+// Set while the application object is being made.
+std::vector<HeldMessage>* Held;
+std::atomic<bool> DisplayLostTold;
+
+void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (QtOwnHandler != nullptr)
+        QtOwnHandler(Type, Context, Text);
+}
+
+void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    std::optional<std::string> StartFailed;
+    {
+        std::lock_guard Lock(HeldLock);
+        if (Held != nullptr) {
+            if (Type != QtFatalMsg) {
+                Held->push_back({Type, HeldMessage::Copy(Context.file), HeldMessage::Copy(Context.function),
+                                 HeldMessage::Copy(Context.category), Context.line, Text});
+                return;
+            }
+            // Qt gives up on the last platform plugin with a fatal message, and then aborts.
+            std::vector<std::string> Said;
+            for (const HeldMessage& Message : *Held)
+                Said.push_back(Message.Text.toStdString());
+            Held = nullptr;
+            StartFailed = StartUpFailure(Said, Text.toStdString());
+        }
+    }
+    if (StartFailed)
+        EndStartUp(*StartFailed);
+    // Qt ends the process right after this; once is enough to tell.
+    if (SaysDisplayLost(Text.toStdString())) {
+        if (!DisplayLostTold.exchange(true))
+            std::fputs("pellandor: the connection to the display was lost\n", stderr);
+        return;
+    }
+    PassOn(Type, Context, Text);
+}
 
 // Ends the message loop when the main window is closed, whatever other windows are open.
 class CloseWatcher final : public QObject {
@@ -48,12 +121,38 @@ TApplication::TApplication() {
 
 TApplication::~TApplication() {
     TErrorReport::Install(nullptr);
+    // What is still here is being ended by exit(): by Qt itself, from inside the message loop, when the
+    // connection to the display broke, or by a start-up that gave up. Hiding the window then talks to a
+    // display that may be gone (a crash, every time the X server was killed), and freeing Qt's
+    // application object from exit() crashes inside Qt's widgets even with the display there (Qt 6.4.2,
+    // on an 8-bit screen). So both are kept as they are, reachable for the leak checker, for the
+    // process to end with.
+    static TForm* const KeptForm = FMainForm.release();
+    static QtApplication* const KeptQt = FQt.release();
+    (void)KeptForm;
+    (void)KeptQt;
 }
 
 void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
+    std::vector<HeldMessage> HeldWhileStarting;
+    Held = &HeldWhileStarting;
+    QtOwnHandler = qInstallMessageHandler(OnQtMessage);
     FQt = std::make_unique<QtApplication>();
+    {
+        std::lock_guard Lock(HeldLock);
+        Held = nullptr;
+    }
+    for (const HeldMessage& Message : HeldWhileStarting)
+        PassOn(Message.Type,
+               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
+                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
+               Message.Text);
+    if (const QScreen* Screen = QGuiApplication::primaryScreen();
+        Screen != nullptr && Screen->depth() < LeastPaintedDepth)
+        EndStartUp("the screen has " + std::to_string(Screen->depth()) +
+                   " bits a pixel, and Qt paints only on " + std::to_string(LeastPaintedDepth) + " or more");
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
     QGuiApplication::setDesktopFileName(Identity.DesktopId);

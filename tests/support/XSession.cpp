@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -58,6 +59,39 @@ int KeepGoing(Display*, XErrorEvent*) {
     _exit(127);
 }
 
+// The exit status as a shell gives it: 128 and the signal for a process that a signal ended.
+int StatusOf(int WaitStatus) {
+    return WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : 128 + WTERMSIG(WaitStatus);
+}
+
+std::optional<int> WaitForEnd(pid_t Pid, std::chrono::milliseconds Timeout) {
+    std::optional<int> Ended;
+    WaitUntil(
+        [&] {
+            int WaitStatus = 0;
+            if (waitpid(Pid, &WaitStatus, WNOHANG) == Pid)
+                Ended = StatusOf(WaitStatus);
+            return Ended.has_value();
+        },
+        Timeout);
+    return Ended;
+}
+
+std::string ReadAll(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
+void SendErrorsTo(const std::string& Path) {
+    const int File = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (File < 0) {
+        std::perror(Path.c_str());
+        _exit(127);
+    }
+    dup2(File, STDERR_FILENO);
+    close(File);
+}
+
 void Stop(pid_t Pid) {
     if (Pid <= 0)
         return;
@@ -76,7 +110,7 @@ void Stop(pid_t Pid) {
 
 } // namespace
 
-XServer::XServer(int Width, int Height) {
+XServer::XServer(int Width, int Height, int Depth) {
     int Pipe[2];
     if (pipe(Pipe) != 0)
         throw std::runtime_error("cannot make a pipe for Xvfb");
@@ -87,7 +121,7 @@ XServer::XServer(int Width, int Height) {
         dup2(Null, STDIN_FILENO);
         dup2(Null, STDOUT_FILENO);
         Exec({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0",
-              std::to_string(Width) + "x" + std::to_string(Height) + "x24"},
+              std::to_string(Width) + "x" + std::to_string(Height) + "x" + std::to_string(Depth)},
              EnvironmentWith({}, {}));
     }
     close(Pipe[1]);
@@ -105,6 +139,12 @@ XServer::XServer(int Width, int Height) {
 
 XServer::~XServer() {
     Stop(FPid);
+}
+
+void XServer::Kill(int Signal) {
+    kill(FPid, Signal);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
 }
 
 Picture Picture::Part(int Left, int Top, int W, int H) const {
@@ -442,18 +482,23 @@ Program::Program(const std::string& Executable, const std::string& Display)
     : Program(std::vector<std::string>{Executable}, Display) {}
 
 Program::Program(const std::vector<std::string>& Command, const std::string& Display,
-                 const std::vector<std::pair<std::string, std::string>>& Extra) {
+                 const std::vector<std::pair<std::string, std::string>>& Extra, bool KeepErrors) {
     char Template[] = "/tmp/pellandor-runtime-XXXXXX";
     if (mkdtemp(Template) == nullptr)
         throw std::runtime_error("cannot make a runtime directory");
     FRuntimeDir = Template;
+    if (KeepErrors)
+        FErrorsFile = FRuntimeDir + "/stderr";
     std::vector<std::pair<std::string, std::string>> Set{
         {"DISPLAY", Display}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", FRuntimeDir}};
     Set.insert(Set.end(), Extra.begin(), Extra.end());
     const std::vector<std::string> Environment = EnvironmentWith(Set, {"WAYLAND_DISPLAY"});
     FPid = fork();
-    if (FPid == 0)
+    if (FPid == 0) {
+        if (KeepErrors)
+            SendErrorsTo(FErrorsFile);
         Exec(Command, Environment);
+    }
     if (FPid < 0)
         throw std::runtime_error("cannot start " + Command.front());
 }
@@ -461,19 +506,45 @@ Program::Program(const std::vector<std::string>& Command, const std::string& Dis
 Program::~Program() {
     if (!FStatus)
         Stop(FPid);
+    if (!FErrorsFile.empty())
+        unlink(FErrorsFile.c_str());
     rmdir(FRuntimeDir.c_str());
 }
 
 std::optional<int> Program::WaitForExit(std::chrono::milliseconds Timeout) {
-    WaitUntil(
-        [&] {
-            int WaitStatus = 0;
-            if (!FStatus && waitpid(FPid, &WaitStatus, WNOHANG) == FPid)
-                FStatus = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : 128 + WTERMSIG(WaitStatus);
-            return FStatus.has_value();
-        },
-        Timeout);
+    if (!FStatus)
+        FStatus = WaitForEnd(FPid, Timeout);
     return FStatus;
+}
+
+std::string Program::Errors() const {
+    return FErrorsFile.empty() ? std::string() : ReadAll(FErrorsFile);
+}
+
+Ending RunToEnd(const std::vector<std::string>& Command, const std::vector<std::string>& Environment,
+                std::chrono::milliseconds Timeout) {
+    char Template[] = "/tmp/pellandor-run-XXXXXX";
+    if (mkdtemp(Template) == nullptr)
+        throw std::runtime_error("cannot make a directory for the program's standard error");
+    const std::string Folder = Template;
+    const std::string ErrorsFile = Folder + "/stderr";
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+        const int Null = open("/dev/null", O_RDONLY);
+        dup2(Null, STDIN_FILENO);
+        SendErrorsTo(ErrorsFile);
+        Exec(Command, Environment);
+    }
+    if (Pid < 0)
+        throw std::runtime_error("cannot start " + Command.front());
+    Ending Result;
+    Result.ExitStatus = WaitForEnd(Pid, Timeout);
+    if (!Result.ExitStatus)
+        Stop(Pid);
+    Result.Errors = ReadAll(ErrorsFile);
+    unlink(ErrorsFile.c_str());
+    rmdir(Folder.c_str());
+    return Result;
 }
 
 long Program::ResidentKiB() const {

@@ -16,16 +16,20 @@ using XWindowId = unsigned long;
 struct _XDisplay;
 
 // A private X server for the tests: Xvfb on a free display, with no window manager and no network
-// listener, its one screen Width x Height pixels. Stopped when this goes.
+// listener, its one screen Width x Height pixels of Depth bits. Stopped when this goes.
 class XServer {
 public:
-    explicit XServer(int Width = 2560, int Height = 1600);
+    explicit XServer(int Width = 2560, int Height = 1600, int Depth = 24);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     // As DISPLAY takes it, such as ":3".
     const std::string& Name() const { return FName; }
+
+    // Ends the server with Signal, as a crash or a logout would end it under its clients, and waits
+    // until it is gone.
+    void Kill(int Signal);
 
 private:
     pid_t FPid{-1};
@@ -136,9 +140,11 @@ class Program {
 public:
     Program(const std::string& Executable, const std::string& Display);
     // Command is the program and its arguments, for running it under another tool such as valgrind;
-    // Environment adds to the tests' own.
+    // Environment adds to the tests' own. With KeepErrors, what it writes on standard error is kept
+    // for Errors() instead of joining the tests' own.
     Program(const std::vector<std::string>& Command, const std::string& Display,
-            const std::vector<std::pair<std::string, std::string>>& Environment = {});
+            const std::vector<std::pair<std::string, std::string>>& Environment = {},
+            bool KeepErrors = false);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -150,11 +156,26 @@ public:
     // The exit status once it has ended within Timeout; none while it still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds Timeout);
 
+    // What it has written on standard error so far, when started with KeepErrors.
+    std::string Errors() const;
+
 private:
     pid_t FPid{-1};
     std::optional<int> FStatus;
     std::string FRuntimeDir;
+    std::string FErrorsFile;
 };
+
+// How a program that ends by itself ended: its exit status, or none when it was still running after
+// the time it was given (it is then stopped), and all it wrote on standard error.
+struct Ending {
+    std::optional<int> ExitStatus;
+    std::string Errors;
+};
+
+// Runs Command with exactly Environment, none of the tests' own, and no standard input.
+Ending RunToEnd(const std::vector<std::string>& Command, const std::vector<std::string>& Environment,
+                std::chrono::milliseconds Timeout = std::chrono::seconds(30));
 
 // Polls Done until it holds or Timeout passes; returns whether it held.
 template <typename Condition>

@@ -4,8 +4,8 @@
 # Two compositors, because weston's headless backend has no seat at all (no wl_seat global, so no
 # pointer or keyboard, and nothing in it ever asks a window to close):
 #   1. headless: the program must come up as a Wayland client, map its window and show in a
-#      screenshot, and print nothing on stderr. It is then ended with SIGTERM, which proves nothing
-#      about closing and is not counted as a close.
+#      screenshot, and print nothing on stderr. Then weston is stopped under it, which the program
+#      must report in one line and end with status 1; that proves nothing about closing.
 #   2. weston's X11 backend inside a private Xvfb: weston then has a real seat, so a pointer click on
 #      the close button of the window's decoration closes it as a person would, and the program must
 #      end with status 0. Only weston talks to that X server; the program has no DISPLAY.
@@ -296,14 +296,21 @@ found=$(python3 "$here/window-on-screen.py" "$artifacts/headless-screenshot.png"
 say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height}); in the client area $cx1,$cy1 to $cx2,$cy2 $found"
 
 alive "$headless_program" || fail "the program ended by itself on the headless compositor"
-stop "$headless_program"
-cp "$err" "$artifacts/headless-program-stderr.log"
-# Everything on stderr but the protocol log itself is the program's or Qt's own: none is expected.
-others=$(grep -vE '^\[ *[0-9]+\.[0-9]+\] ' "$err" || true)
-[[ -z $others ]] || fail "the program printed on stderr on the headless compositor:
-$others"
-say "headless: a native Wayland client, window mapped and captured, nothing on stderr but the protocol log"
+# Then the compositor goes from under the open window, as when it crashes.
 stop "$headless_weston"
+ended() { ! alive "$1"; }
+wait_for 10 "the program ending once its compositor was gone" ended "$headless_program"
+headless_status=0
+wait "$headless_program" || headless_status=$?
+forget "$headless_program"
+cp "$err" "$artifacts/headless-program-stderr.log"
+((headless_status == 1)) || fail "the program ended with status $headless_status when its compositor went, not 1"
+# Everything on stderr but the protocol log itself is the program's or Qt's own: only the program's
+# word that the display went is expected.
+others=$(grep -vE '^\[ *[0-9]+\.[0-9]+\] ' "$err" || true)
+[[ $others == "pellandor: the connection to the display was lost" ]] || fail "the program printed on stderr on the headless compositor:
+$others"
+say "headless: a native Wayland client, window mapped and captured, nothing on stderr but the protocol log; once weston was gone, one line and status 1"
 
 # --- 2. A compositor with a seat: closed by a click, status 0 ----------------------------------
 

@@ -1,0 +1,120 @@
+// The built program where the display fails it: there is none to be had, it goes away under the open
+// window, or Qt cannot paint on its screen. Each time the user is told so in one line on standard
+// error and the exit status is 1: never a crash, an abort or a black window.
+#include "XSession.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DisplayGoesAway : public testing::TestWithParam<int> {};
+
+TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
+    XServer Server;
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    {
+        // Closed before the server goes: Xlib ends a process whose connection breaks.
+        XDisplay Screen(Server.Name());
+        ASSERT_TRUE(WaitUntil([&] { return Screen.Find("Pellandor - Shapes") != 0; }))
+            << "the window never appeared";
+    }
+    Server.Kill(GetParam());
+    EXPECT_EQ(Run.WaitForExit(10s), 1);
+    EXPECT_EQ(Run.Errors(), "pellandor: the connection to the display was lost\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
+                         [](const testing::TestParamInfo<int>& Info) {
+                             return Info.param == SIGTERM ? "Terminated" : "Killed";
+                         });
+
+// A folder of the test's own, in which no server or compositor can be listening.
+class Folder {
+public:
+    Folder() {
+        char Template[] = "/tmp/pellandor-nodisplay-XXXXXX";
+        if (mkdtemp(Template) == nullptr)
+            throw std::runtime_error("cannot make a folder");
+        FPath = Template;
+    }
+    ~Folder() { rmdir(FPath.c_str()); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// The environment is all the program has; "{folder}" in it and in the line stands for a folder of the
+// test's own. The line is a regular expression, so that the list of Qt's plugins may be whatever is
+// installed.
+struct NoUsableDisplay {
+    const char* Name;
+    std::vector<std::string> Environment;
+    std::string Line;
+};
+
+void PrintTo(const NoUsableDisplay& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class WithoutAUsableDisplay : public testing::TestWithParam<NoUsableDisplay> {};
+
+std::string WithFolder(std::string Text, const std::string& Path) {
+    for (std::size_t At; (At = Text.find("{folder}")) != std::string::npos;)
+        Text.replace(At, std::string_view("{folder}").size(), Path);
+    return Text;
+}
+
+TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
+    const Folder Own;
+    std::vector<std::string> Environment;
+    for (const std::string& Entry : GetParam().Environment)
+        Environment.push_back(WithFolder(Entry, Own.Path()));
+    const Ending End = RunToEnd({PELLANDOR_EXECUTABLE}, Environment);
+    EXPECT_EQ(End.ExitStatus, 1);
+    EXPECT_THAT(End.Errors, testing::MatchesRegex(WithFolder(GetParam().Line, Own.Path()) + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutAUsableDisplay,
+    testing::Values(
+        NoUsableDisplay{
+            "NoneIsSet",
+            {},
+            R"(pellandor: no display: set DISPLAY \(X11\) or WAYLAND_DISPLAY \(Wayland\) to start the window)"},
+        NoUsableDisplay{"TheX11DisplayCannotBeOpened",
+                        {"DISPLAY={folder}/no-server"},
+                        "pellandor: cannot open the X11 display {folder}/no-server"},
+        NoUsableDisplay{
+            "TheWaylandDisplayCannotBeOpened",
+            {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=no-compositor"},
+            "pellandor: cannot open the Wayland display no-compositor"},
+        NoUsableDisplay{
+            "QtHasNoSuchPlatform",
+            {"QT_QPA_PLATFORM=nosuch", "DISPLAY={folder}/no-server"},
+            R"(pellandor: Qt has no platform plugin "nosuch" \(it has ([a-z0-9-]+, )*xcb(, [a-z0-9-]+)*\))"}),
+    [](const testing::TestParamInfo<NoUsableDisplay>& Info) { return Info.param.Name; });
+
+TEST(UnpaintableScreen, AnEightBitScreenIsRefusedInOneLineWithStatusOne) {
+    XServer Server(2560, 1600, 8);
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    EXPECT_EQ(Run.WaitForExit(10s), 1);
+    EXPECT_EQ(Run.Errors(), "pellandor: the screen has 8 bits a pixel, and Qt paints only on 15 or more\n");
+}
+
+} // namespace
