@@ -2,4 +2,4 @@
 
 #include "ThePellandor.xpm"
 
-const TApplicationIdentity ThePellandorIdentity{ThePellandor, "org.pellandor.Shapes"};
+const TApplicationIdentity ThePellandorIdentity{"pellandor", ThePellandor, "org.pellandor.Shapes"};

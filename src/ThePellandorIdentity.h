@@ -2,5 +2,5 @@
 
 #include "Application.h"
 
-// What the program says of itself to the desktop: its icon and its desktop entry's id.
+// What the program says of itself to the desktop: its name, its icon and its desktop entry's id.
 extern const TApplicationIdentity ThePellandorIdentity;

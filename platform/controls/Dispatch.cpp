@@ -17,5 +17,5 @@ void ReportHandlerError(const std::exception& E) noexcept {
     if (Installed != nullptr)
         Installed->HandleException(E);
     else
-        std::fprintf(stderr, "pellandor: %s\n", E.what());
+        std::fprintf(stderr, "%s\n", E.what());
 }

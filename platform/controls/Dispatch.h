@@ -5,7 +5,7 @@
 #include <utility>
 
 // Where an error that escaped an event handler is reported. The application makes itself the report for
-// as long as it exists; without one, the error's text goes to standard error.
+// as long as it exists; without one, the error's text alone goes to standard error.
 class TErrorReport {
 public:
     virtual void HandleException(const std::exception& E) noexcept = 0;

@@ -33,7 +33,7 @@ constexpr int LeastPaintedDepth = 15;
 
 // The program cannot go on without a window system it can use; a message box would need one.
 [[noreturn]] void EndStartUp(const std::string& Why) {
-    std::fprintf(stderr, "pellandor: %s\n", Why.c_str());
+    Application.Tell(Why);
     std::exit(EXIT_FAILURE);
 }
 
@@ -86,7 +86,7 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     // Qt ends the process right after this; once is enough to tell.
     if (SaysDisplayLost(Text.toStdString())) {
         if (!DisplayLostTold.exchange(true))
-            std::fputs("pellandor: the connection to the display was lost\n", stderr);
+            Application.Tell("the connection to the display was lost");
         return;
     }
     PassOn(Type, Context, Text);
@@ -109,9 +109,11 @@ protected:
 
 // The window system's application object, with the fixed arguments it is given instead of a command line.
 struct TApplication::QtApplication {
+    explicit QtApplication(const char* AName) : Name(AName) {}
+
+    std::string Name;
     int Argc = 1;
-    char Name[10] = "pellandor";
-    char* Argv[2] = {Name, nullptr};
+    char* Argv[2] = {Name.data(), nullptr};
     QApplication App{Argc, Argv};
 };
 
@@ -136,10 +138,11 @@ TApplication::~TApplication() {
 void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
+    FName = Identity.Name;
     std::vector<HeldMessage> HeldWhileStarting;
     Held = &HeldWhileStarting;
     QtOwnHandler = qInstallMessageHandler(OnQtMessage);
-    FQt = std::make_unique<QtApplication>();
+    FQt = std::make_unique<QtApplication>(Identity.Name);
     {
         std::lock_guard Lock(HeldLock);
         Held = nullptr;
@@ -183,12 +186,18 @@ void TApplication::HandleException(const std::exception& E) noexcept {
             ShowException(E);
     } catch (...) {
         // The report itself failed (out of memory, or a hook that throws): say so as plainly as possible.
-        std::fputs("pellandor: an error could not be reported\n", stderr);
+        Tell("an error could not be reported");
     }
 }
 
+// Allocates nothing: it also says that memory ran out.
+void TApplication::Tell(std::string_view What) const noexcept {
+    std::fprintf(stderr, "%s%s%.*s\n", FName.c_str(), FName.empty() ? "" : ": ",
+                 static_cast<int>(What.size()), What.data());
+}
+
 void TApplication::ShowException(const std::exception& E) {
-    std::fprintf(stderr, "pellandor: %s\n", E.what());
+    Tell(E.what());
     // The box waits until the handler has returned to the loop: a modal box inside a paint would paint
     // in the middle of it. While one box shows, further errors go to standard error only, so that a
     // paint that always fails cannot pile boxes up.
@@ -204,7 +213,7 @@ void TApplication::ShowException(const std::exception& E) {
 }
 
 void TApplication::FailStartUp(const std::exception& E) {
-    std::fprintf(stderr, "pellandor: %s\n", E.what());
+    Tell(E.what());
     if (qApp != nullptr)
         QMessageBox::critical(nullptr, ErrorTitle, QString::fromUtf8(E.what()));
     std::exit(EXIT_FAILURE);

@@ -9,12 +9,17 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 // A handler for an error that escaped an event handler.
 using TExceptionEvent = std::function<void(TObject& Sender, const std::exception& E)>;
 
 // What a program says of itself to the desktop.
 struct TApplicationIdentity {
+    // The name it goes by: its command's, the class the window system knows its windows by, and the
+    // start of every line it writes on standard error.
+    const char* Name;
     // Its icon as XPM text compiled into it. Compiled in rather than read as a resource: Qt's image
     // reader would first load every image plugin it has.
     const char* const* Icon;
@@ -58,12 +63,16 @@ public:
 
     void HandleException(const std::exception& E) noexcept override;
 
+    // Writes What on standard error as a line of the program's own, under its name.
+    void Tell(std::string_view What) const noexcept;
+
 private:
     void ShowException(const std::exception& E);
-    [[noreturn]] static void FailStartUp(const std::exception& E);
+    [[noreturn]] void FailStartUp(const std::exception& E);
 
     struct QtApplication;
     std::unique_ptr<QtApplication> FQt;
+    std::string FName;
     TFormPtr<TForm> FMainForm;
     std::function<void()> FClearMainFormReference;
     bool FShowingException{};
