@@ -23,6 +23,18 @@ extern char** environ;
 
 namespace {
 
+// A window manager's message to W under the WM_PROTOCOLS it takes part in: Protocol, at Time.
+XEvent ProtocolMessage(Display* D, Window W, const char* Protocol, long Time) {
+    XEvent Event{};
+    Event.xclient.type = ClientMessage;
+    Event.xclient.window = W;
+    Event.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+    Event.xclient.format = 32;
+    Event.xclient.data.l[0] = static_cast<long>(XInternAtom(D, Protocol, False));
+    Event.xclient.data.l[1] = Time;
+    return Event;
+}
+
 std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& Set,
                                          const std::vector<std::string>& Unset) {
     std::vector<std::string> Result;
@@ -296,13 +308,7 @@ void XDisplay::Move(Window W, int X, int Y) {
 }
 
 void XDisplay::RequestClose(Window W) {
-    XEvent Event{};
-    Event.xclient.type = ClientMessage;
-    Event.xclient.window = W;
-    Event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
-    Event.xclient.format = 32;
-    Event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
-    Event.xclient.data.l[1] = CurrentTime;
+    XEvent Event = ProtocolMessage(FDisplay, W, "WM_DELETE_WINDOW", CurrentTime);
     XSendEvent(FDisplay, W, False, NoEventMask, &Event);
     Sync();
 }
@@ -447,14 +453,8 @@ void XFramingManager::Drag(Window Client, int FrameX, int FrameY) {
 }
 
 void XFramingManager::Settle(Window Client) {
-    XEvent Event{};
-    Event.xclient.type = ClientMessage;
-    Event.xclient.window = Client;
-    Event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
-    Event.xclient.format = 32;
-    Event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "_NET_WM_PING", False));
     // Where a window manager puts the time, a number of the ping's own, which the answer carries back.
-    Event.xclient.data.l[1] = ++FPings;
+    XEvent Event = ProtocolMessage(FDisplay, Client, "_NET_WM_PING", ++FPings);
     Event.xclient.data.l[2] = static_cast<long>(Client);
     XSendEvent(FDisplay, Client, False, NoEventMask, &Event);
     XSync(FDisplay, False);
