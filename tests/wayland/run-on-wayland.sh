@@ -14,13 +14,11 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).
 set -euo pipefail
 
-readonly SKIP=77
+script_name=run-on-wayland
+# shellcheck source=tests/support/script-support.sh
+source "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/../support/script-support.sh"
 readonly TITLE="Pellandor - Shapes"
 readonly WIDTH=1024 HEIGHT=768
-
-say() { printf 'run-on-wayland: %s\n' "$*" >&2; }
-fail() { say "FAIL: $*"; exit 1; }
-skip() { say "SKIP: $*"; exit "$SKIP"; }
 
 [[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
 program=$(readlink -f -- "$1")
@@ -121,27 +119,6 @@ trap cleanup EXIT
 trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 trap 'exit 1' INT TERM HUP
 
-# A zombie still answers kill -0, so look at its state: the status must stay for wait to collect.
-alive() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    [[ ${stat:0:1} != Z ]]
-}
-
-wait_until() { # seconds, command...
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-wait_for() { # seconds, description, command...
-    local seconds=$1 what=$2
-    shift 2
-    wait_until "$seconds" "$@" || fail "$what did not happen within ${seconds}s"
-}
 
 # --- Helpers on one compositor -----------------------------------------------------------------
 

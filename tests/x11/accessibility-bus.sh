@@ -12,11 +12,9 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).
 set -euo pipefail
 
-readonly SKIP=77
-
-say() { printf 'accessibility-bus: %s\n' "$*" >&2; }
-fail() { say "FAIL: $*"; exit 1; }
-skip() { say "SKIP: $*"; exit "$SKIP"; }
+script_name=accessibility-bus
+# shellcheck source=tests/support/script-support.sh
+source "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/../support/script-support.sh"
 
 [[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
 program=$(readlink -f -- "$1")
@@ -57,14 +55,6 @@ artifacts=$PWD/accessibility-bus-run
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 started=() # pids, in the order started
-
-# A zombie still answers kill -0, so look at its state.
-alive() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    [[ ${stat:0:1} != Z ]]
-}
 
 # Processes whose parent is $1.
 children_of() {
@@ -114,15 +104,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 trap 'exit 1' INT TERM HUP
-
-wait_for() { # seconds, description, command...
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "$what did not happen within $1s"
-        sleep 0.1
-    done
-}
 
 # A line read whole: half a number written is not taken for one.
 line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
