@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -59,6 +61,30 @@ int PixelOf(qreal Coordinate) {
     return static_cast<int>(std::floor(Coordinate));
 }
 
+TRect RectOf(const QRect& Rect) {
+    return {Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()};
+}
+
+QRect QRectOf(const TRect& Rect) {
+    return {Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top};
+}
+
+// Where a ratio is fractional, Qt rounds each edge of a region to device pixels on its own, and a figure
+// cut at an edge may round differently from the whole figure. So each box sent to the screen reaches
+// this far past what changed, and each box written this far past what is sent: then every device pixel
+// a changed figure touches is sent, and every pixel sent is what writing the whole area gives.
+int MarginAt(double Ratio) {
+    return Ratio == std::floor(Ratio) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio));
+}
+
+TRect Widened(const TRect& Box, int By, const TRect& Within) {
+    return {std::max(Box.Left - By, Within.Left), std::max(Box.Top - By, Within.Top),
+            std::min(Box.Right + By, Within.Right), std::min(Box.Bottom + By, Within.Bottom)};
+}
+
+// Past this many rectangles, a region is written as its bounding box, within the painter's clip to it.
+constexpr int RectanglesWrittenApart = 16;
+
 } // namespace
 
 class PaintBoxWidget final : public QWidget {
@@ -79,9 +105,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* Event) override {
         QPainter Painter(this);
-        const QRect Clip = Event->rect();
-        FOwner.Paint(Painter,
-                     TRect{Clip.left(), Clip.top(), Clip.left() + Clip.width(), Clip.top() + Clip.height()});
+        FOwner.PaintEvent(Painter, Event->region());
     }
 
     // Qt grabs the mouse for this widget on any press, so releases arrive here even outside it.
@@ -120,8 +144,39 @@ void TPaintBox::SetColor(TColor AColor) {
     FParentColor = false;
 }
 
+// The handler runs first with nothing written, so that what changed is known before Qt is asked for a
+// paint of just that; the paint event that follows writes the recorded figures there.
 void TPaintBox::Repaint() {
-    WidgetOf(*this).repaint();
+    QWidget& Widget = WidgetOf(*this);
+    // As Qt's own repaint leaves an area alone that is hidden or is being painted.
+    if (!Widget.isVisible() || !Widget.updatesEnabled() || CanvasPainter::Lent(Canvas))
+        return;
+    const Shown Now{RectOf(Widget.rect()), Widget.devicePixelRatioF()};
+    const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
+    FShown.reset();
+    QRegion Changed;
+    {
+        CanvasPainter Record(Canvas, Now.Box);
+        RunOnPaint(Record);
+        if (!Record.Recorded()) {
+            // Out of memory for the figures: nothing was written, so the handler draws them directly.
+            Widget.repaint();
+            return;
+        }
+        if (!Known)
+            Changed = Widget.rect();
+        else
+            for (const TRect& Box : Record.Changed().Boxes())
+                Changed += QRectOf(Widened(Box, MarginAt(Now.Ratio), Now.Box));
+    }
+    if (Changed.isEmpty()) {
+        FShown = Now;
+        return;
+    }
+    FPending = Now;
+    Widget.repaint(Changed);
+    // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
+    FPending.reset();
 }
 
 void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
@@ -129,15 +184,43 @@ void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
     Paint(Painter, Clip, How);
 }
 
+void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
+    if (!FPending) {
+        Paint(Painter, RectOf(Region.boundingRect()));
+        return;
+    }
+    const Shown Now = *std::exchange(FPending, std::nullopt);
+    const int Margin = MarginAt(Now.Ratio);
+    bool Written = false;
+    Dispatch([&] {
+        if (Region.rectCount() > RectanglesWrittenApart)
+            CanvasPainter::WriteRecorded(Canvas, Painter,
+                                         Widened(RectOf(Region.boundingRect()), Margin, Now.Box));
+        else
+            for (const QRect& Part : Region)
+                CanvasPainter::WriteRecorded(Canvas, Painter, Widened(RectOf(Part), Margin, Now.Box));
+        Written = true;
+    });
+    if (Written)
+        FShown = Now;
+}
+
+// Anything that paints other than Repaint leaves the screen, or an image, showing what only that paint
+// knows.
 void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How) {
+    FShown.reset();
     CanvasPainter Lend(Canvas, Painter, ClipRect, How);
+    RunOnPaint(Lend);
+}
+
+void TPaintBox::RunOnPaint(CanvasPainter& Session) {
     Canvas.Font = Font();
     Canvas.Brush.Color = Color();
     if (OnPaint)
         Dispatch([&] { OnPaint(*this); });
     // Still within the paint, so that a repaint has its pixels when it returns; and after a handler that
     // failed part way, what it drew before the failure shows.
-    Dispatch([&] { Lend.Finish(); });
+    Dispatch([&] { Session.Finish(); });
 }
 
 void TPaintBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -7,8 +7,11 @@
 #include "Rect.h"
 #include "Rendering.h"
 
+#include <optional>
+
 class QImage;
 class QPainter;
+class QRegion;
 
 // An area that its owner paints through OnPaint, and that reports mouse presses and releases. After a
 // press it holds the mouse, so the matching release reaches it wherever the pointer has gone.
@@ -32,7 +35,9 @@ public:
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool AParentColor) { FParentColor = AParentColor; }
 
-    // Paints the whole area at once: OnPaint has run when this returns (if the area is on screen).
+    // Paints the whole area at once: OnPaint has run, with the whole area as its clip, when this returns
+    // (if the area is on screen). Of the pixels, only those where the figures differ from the last
+    // paint's are written and sent to the screen.
     void Repaint();
 
     // For checks and measurements that need the area's pixels without a window on screen: Clip of the
@@ -43,11 +48,25 @@ public:
 private:
     friend class PaintBoxWidget;
 
-    // Before OnPaint, the canvas takes the area's font and its colour as the brush.
+    // What the screen shows of the area where it is known to be what the canvas holds: the figures it
+    // recorded over the whole area, at that size and device pixel ratio.
+    struct Shown {
+        TRect Box;
+        double Ratio;
+    };
+
+    // A paint event: Repaint's own writes what the canvas recorded; any other runs OnPaint.
+    void PaintEvent(QPainter& Painter, const QRegion& Region);
+    // OnPaint, drawing through Painter within ClipRect.
     void Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen);
+    // Before OnPaint, the canvas takes the area's font and its colour as the brush.
+    void RunOnPaint(CanvasPainter& Session);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     TColor FColor{clBtnFace};
     bool FParentColor{true};
+    std::optional<Shown> FShown;
+    // Set while Repaint waits for its paint event, with what the screen shows once it is written.
+    std::optional<Shown> FPending;
 };

@@ -8,19 +8,85 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+TRect BoxOf(const DisplayItem& Item) {
+    return {Item.Left, Item.Top, Item.Right, Item.Bottom};
+}
+
+bool SameFigure(const DisplayItem& A, const DisplayItem& B) {
+    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom &&
+           A.Inside == B.Inside && A.Outline == B.Outline && A.Shape == B.Shape;
+}
+
+// A translucent figure must be blended over what lies under it, in order. Otherwise writing newest
+// first pays once the figures cover the clip more than about twice over: below that, the oldest-first
+// replay writes little more than the newest-first pass, and with far fewer, larger fills.
+bool NewestFirstPays(const DisplayList& Items, const TRect& Clip, Rendering How) {
+    std::int64_t Area = 0;
+    for (const DisplayItem& Item : Items) {
+        if (qAlpha(Item.Inside) != 255 || qAlpha(Item.Outline) != 255)
+            return false;
+        const std::int64_t Width =
+            std::min(Item.Right, Clip.Right) - std::int64_t{std::max(Item.Left, Clip.Left)};
+        const std::int64_t Height =
+            std::min(Item.Bottom, Clip.Bottom) - std::int64_t{std::max(Item.Top, Clip.Top)};
+        if (Width > 0 && Height > 0)
+            Area += Width * Height;
+    }
+    if (Area == 0)
+        return false;
+    if (How == Rendering::NewestFirst)
+        return true;
+    return Area > 2 * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
+}
+
+bool Touches(const DisplayItem& Item, const TRect& Clip) {
+    return Item.Left < Clip.Right && Clip.Left < Item.Right && Item.Top < Clip.Bottom &&
+           Clip.Top < Item.Bottom;
+}
+
+void Write(QPainter& Painter, const TRect& Clip, CanvasMemory& Memory, Rendering How, DirectDrawing& Direct) {
+    if (NewestFirstPays(Memory.Items, Clip, How)) {
+        try {
+            Memory.Writer.Write(Painter, Clip, Memory.Items);
+            return;
+        } catch (const std::bad_alloc&) {
+            // Whatever was written holds its final colour, so drawing every figure in order over it
+            // leaves the pixels that drawing them in order alone would.
+        }
+    }
+    for (const DisplayItem& Recorded : Memory.Items)
+        if (Touches(Recorded, Clip))
+            DrawInPaintersOrder(Painter, Clip, Recorded, Direct);
+}
+
+} // namespace
+
 CanvasPainter::CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
-    : FCanvas(Canvas), FPainter(Painter), FClipRect(ClipRect), FHow(How) {
+    : FCanvas(Canvas), FPainter(&Painter), FClipRect(ClipRect), FHow(How) {
     // Every figure is made of filled rectangles.
-    FPainter.setPen(Qt::NoPen);
+    FPainter->setPen(Qt::NoPen);
     if (FHow != Rendering::Immediate) {
         try {
             if (!FCanvas.FMemory)
                 FCanvas.FMemory = std::make_unique<CanvasMemory>();
             FRecording = FCanvas.FMemory.get();
-            FRecording->Items.clear();
         } catch (const std::bad_alloc&) {
             // Without memory to record in, the paint draws directly.
         }
+    }
+    FCanvas.FSession = this;
+}
+
+CanvasPainter::CanvasPainter(TCanvas& Canvas, const TRect& ClipRect)
+    : FCanvas(Canvas), FPainter(nullptr), FClipRect(ClipRect), FHow(Rendering::Chosen) {
+    try {
+        if (!FCanvas.FMemory)
+            FCanvas.FMemory = std::make_unique<CanvasMemory>();
+        FRecording = FCanvas.FMemory.get();
+    } catch (const std::bad_alloc&) {
+        // Nothing is recorded, and the paint says so.
     }
     FCanvas.FSession = this;
 }
@@ -38,61 +104,60 @@ CanvasPainter::~CanvasPainter() {
 void CanvasPainter::Draw(const DisplayItem& Item) {
     if (FRecording != nullptr) {
         try {
-            FRecording->Items.push_back(Item);
-            const std::int64_t Width =
-                std::min(Item.Right, FClipRect.Right) - std::int64_t{std::max(Item.Left, FClipRect.Left)};
-            const std::int64_t Height =
-                std::min(Item.Bottom, FClipRect.Bottom) - std::int64_t{std::max(Item.Top, FClipRect.Top)};
-            FArea += Width * Height;
-            FOpaque = FOpaque && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255;
+            Record(Item);
             return;
         } catch (const std::bad_alloc&) {
-            // Out of memory for the record: what it holds is drawn now, in order, and so is the rest.
-            CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
-            for (const DisplayItem& Recorded : Memory.Items)
-                DrawNow(Recorded);
-            Memory.Items.clear();
+            // Out of memory for the record: what it holds of this paint is drawn now, in order, and so
+            // is the rest.
+            const CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
+            if (FPainter != nullptr)
+                for (std::size_t Index = 0; Index < FCount; ++Index)
+                    DrawNow(Memory.Items[Index]);
         }
     }
-    DrawNow(Item);
+    if (FPainter != nullptr)
+        DrawNow(Item);
+}
+
+// In place over the last paint's figures, so that knowing what changed costs no second list.
+void CanvasPainter::Record(const DisplayItem& Item) {
+    DisplayList& Items = FRecording->Items;
+    if (FCount == Items.size()) {
+        Items.push_back(Item);
+        FChanged.Add(BoxOf(Item), FClipRect);
+    } else if (DisplayItem& Old = Items[FCount]; FDiffers || !SameFigure(Old, Item)) {
+        FDiffers = true;
+        FChanged.Add(BoxOf(Old), FClipRect);
+        FChanged.Add(BoxOf(Item), FClipRect);
+        Old = Item;
+    }
+    ++FCount;
 }
 
 void CanvasPainter::Finish() {
     if (FRecording == nullptr)
         return;
     CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
+    for (std::size_t Index = FCount; Index < Memory.Items.size(); ++Index)
+        FChanged.Add(BoxOf(Memory.Items[Index]), FClipRect);
+    Memory.Items.resize(FCount);
     if (FHow == Rendering::Discarded) {
         Memory.Items.clear();
         return;
     }
-    if (NewestFirstPays(Memory.Items)) {
-        try {
-            Memory.Writer.Write(FPainter, FClipRect, Memory.Items);
-            Memory.Items.clear();
-            return;
-        } catch (const std::bad_alloc&) {
-            // Whatever was written holds its final colour, so drawing every figure in order over it
-            // leaves the pixels that drawing them in order alone would.
-        }
-    }
-    for (const DisplayItem& Recorded : Memory.Items)
-        DrawNow(Recorded);
-    Memory.Items.clear();
+    FRecorded = true;
+    if (FPainter != nullptr)
+        Write(*FPainter, FClipRect, Memory, FHow, FDirect);
+}
+
+void CanvasPainter::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip) {
+    if (!Canvas.FMemory)
+        return;
+    Painter.setPen(Qt::NoPen);
+    DirectDrawing Direct;
+    Write(Painter, Clip, *Canvas.FMemory, Rendering::Chosen, Direct);
 }
 
 void CanvasPainter::DrawNow(const DisplayItem& Item) {
-    DrawInPaintersOrder(FPainter, FClipRect, Item, FDirect);
-}
-
-// A translucent figure must be blended over what lies under it, in order. Otherwise writing newest
-// first pays once the figures cover the clip more than about twice over: below that, the oldest-first
-// replay writes little more than the newest-first pass, and with far fewer, larger fills.
-bool CanvasPainter::NewestFirstPays(const DisplayList& Items) const {
-    if (!FOpaque || Items.empty())
-        return false;
-    if (FHow == Rendering::NewestFirst)
-        return true;
-    const std::int64_t ClipArea =
-        (std::int64_t{FClipRect.Right} - FClipRect.Left) * (std::int64_t{FClipRect.Bottom} - FClipRect.Top);
-    return FArea > 2 * ClipArea;
+    DrawInPaintersOrder(*FPainter, FClipRect, Item, FDirect);
 }

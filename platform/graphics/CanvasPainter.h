@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Damage.h"
 #include "DisplayList.h"
 #include "NewestFirst.h"
 #include "PaintersOrder.h"
@@ -8,28 +9,36 @@
 
 #include <QRect>
 
+#include <cstddef>
 #include <vector>
 
 class QPainter;
 
-// What a canvas keeps from one paint to the next, so that a paint allocates nothing once these have
-// grown to its size.
+// What a canvas keeps from one paint to the next: the figures of its last paint, so that the next can
+// tell which of its own differ, and storage that a paint allocates nothing from once it has grown.
 struct CanvasMemory {
     DisplayList Items;
     NewestFirst Writer;
 };
 
-// Lends a painter to a canvas for the length of one paint: while it lives, the canvas draws through
-// the painter, within the clip rectangle. The canvas takes over the painter's pen and brush.
+// Lends a canvas to its control for the length of one paint: while it lives, the canvas records its
+// figures, within the clip rectangle, and writes them through a painter. The canvas takes over the
+// painter's pen and brush.
 class CanvasPainter {
 public:
     CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
                   Rendering How = Rendering::Chosen);
+    // A paint that records its figures and writes none, for a control that needs to know what changed
+    // before it asks for pixels: WriteRecorded writes them afterwards.
+    CanvasPainter(TCanvas& Canvas, const TRect& ClipRect);
     // Finishes the paint if Finish has not, leaving out only what could not be written.
     ~CanvasPainter();
 
     CanvasPainter(const CanvasPainter&) = delete;
     CanvasPainter& operator=(const CanvasPainter&) = delete;
+
+    // Whether the canvas is lent to a paint now.
+    static bool Lent(const TCanvas& Canvas) { return Canvas.FSession != nullptr; }
 
     const TRect& ClipRect() const { return FClipRect; }
 
@@ -41,18 +50,31 @@ public:
     // Writes every figure recorded so far; from then on the canvas draws directly.
     void Finish();
 
+    // After Finish: whether the canvas holds every figure of this paint, in order, and nothing else.
+    bool Recorded() const { return FRecorded; }
+    // After Finish, where Recorded: within the clip, the boxes where this paint's figures may differ
+    // from those the canvas held from its paint before. Those compared are figure by figure, in order:
+    // from the first that differs on, every figure of either paint is in the damage.
+    const Damage& Changed() const { return FChanged; }
+
+    // Writes, cut to Clip, the figures that the canvas holds from its last paint, as that paint would
+    // have written them there.
+    static void WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip);
+
 private:
+    void Record(const DisplayItem& Item);
     void DrawNow(const DisplayItem& Item);
-    bool NewestFirstPays(const DisplayList& Items) const;
 
     TCanvas& FCanvas;
-    QPainter& FPainter;
+    QPainter* FPainter;
     TRect FClipRect;
     Rendering FHow;
-    // The canvas's memory while this paint records into it.
+    // The canvas's memory while this paint records into it: its figures overwrite the last paint's as
+    // they come, and those left over at the end are dropped.
     CanvasMemory* FRecording{};
-    // Pixels the recorded figures cover inside the clip, overlaps counted again.
-    std::int64_t FArea{};
-    bool FOpaque{true};
+    std::size_t FCount{};
+    bool FDiffers{};
+    bool FRecorded{};
+    Damage FChanged;
     DirectDrawing FDirect;
 };

@@ -1,0 +1,277 @@
+#include "Dispatch.h"
+#include "Form.h"
+#include "PaintBox.h"
+#include "Picture.h"
+#include "WidgetOf.h"
+
+#include <gtest/gtest.h>
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A form with a paint box at its top left, so that the area's pixels start at a whole device pixel at
+// any ratio and an image of the test's own rounds as the window does.
+class TRepaintForm final : public TForm {
+public:
+    static const TFormClass<TRepaintForm> Class;
+
+    TPaintBox* Area{};
+
+private:
+    friend class TForm;
+    TRepaintForm() = default;
+};
+
+const TFormClass<TRepaintForm> TRepaintForm::Class{
+    "TRepaintForm",
+    "",
+    {PUBLISHED(TRepaintForm, Area)},
+};
+
+constexpr int W = 200;
+constexpr int H = 120;
+
+struct Figure {
+    bool Round;
+    TRect Corners;
+    TColor Brush;
+};
+
+TRect BoxOf(const Figure& F) {
+    return {std::min(F.Corners.Left, F.Corners.Right), std::min(F.Corners.Top, F.Corners.Bottom),
+            std::max(F.Corners.Left, F.Corners.Right), std::max(F.Corners.Top, F.Corners.Bottom)};
+}
+
+// What a paint event asked for, in the area's pixels.
+class PaintEvents final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint)
+            Written += static_cast<QPaintEvent*>(Event)->region();
+        return false;
+    }
+    QRegion Written;
+};
+
+class Reports final : public TErrorReport {
+public:
+    void HandleException(const std::exception& E) noexcept override { Texts.emplace_back(E.what()); }
+    std::vector<std::string> Texts;
+};
+
+// The area's handler draws the test's figures, oldest first, over white, and fails just before figure
+// FailAt when told to. It whitens the whole area whatever the clip, so that a paint of a part records
+// the same first figure as a paint of the whole.
+class Repaint : public testing::Test {
+protected:
+    void SetUp() override {
+        const QPalette Saved = QGuiApplication::palette();
+        Palette = Saved;
+        Form = TForm::Create<TRepaintForm>(R"({"Name": "Form", "Class": "TRepaintForm",
+            "Properties": {"Width": 216, "Height": 158},
+            "Children": [{"Name": "Area", "Class": "TPaintBox",
+                "Properties": {"Left": 0, "Top": 0, "Width": 200, "Height": 120}}]})",
+                                           "repaint.json");
+        Form->Area->OnPaint = [this](TObject&) {
+            Draw(Form->Area->Canvas, {0, 0, Form->Area->Width(), Form->Area->Height()}, Figures, FailAt);
+        };
+        TErrorReport::Install(&Failures);
+        Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&WidgetOf(*Form)));
+        ASSERT_EQ(WidgetOf(*Form->Area).geometry(), QRect(0, 0, W, H));
+        ASSERT_EQ(WidgetOf(*Form).size(), QSize(W, H));
+        WidgetOf(*Form->Area).installEventFilter(&Events);
+    }
+    void TearDown() override {
+        TErrorReport::Install(nullptr);
+        QGuiApplication::setPalette(Palette);
+    }
+
+    static void Draw(TCanvas& Canvas, const TRect& Area, const std::vector<Figure>& Drawing,
+                     std::size_t FailAt) {
+        Canvas.Brush.Color = clWhite;
+        Canvas.FillRect(Area);
+        Canvas.Pen.Color = clBlack;
+        for (std::size_t Index = 0; Index < Drawing.size(); ++Index) {
+            if (Index == FailAt)
+                throw std::runtime_error("cannot draw");
+            const Figure& F = Drawing[Index];
+            Canvas.Brush.Color = F.Brush;
+            if (F.Round)
+                Canvas.Ellipse(F.Corners.Left, F.Corners.Top, F.Corners.Right, F.Corners.Bottom);
+            else
+                Canvas.Rectangle(F.Corners);
+        }
+    }
+
+    qreal Ratio() const { return WidgetOf(*Form).devicePixelRatioF(); }
+
+    // The window system's pixels of the area: on the offscreen platform, what the screen shows.
+    QImage Shown() const {
+        QPaintDevice* const Buffer = WidgetOf(*Form).backingStore()->paintDevice();
+        const auto& Image = *static_cast<QImage*>(Buffer);
+        return Image.copy(0, 0, qRound(Form->Area->Width() * Ratio()), qRound(Form->Area->Height() * Ratio()))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The whole area painted from nothing, on an image of the test's own, each figure in turn.
+    QImage Whole(const std::vector<Figure>& Drawing) const {
+        const int Width = Form->Area->Width();
+        const int Height = Form->Area->Height();
+        return PaintImage(
+            Width, Height, {0, 0, Width, Height},
+            [&](TCanvas& Canvas) {
+                Draw(Canvas, {0, 0, Width, Height}, Drawing, SIZE_MAX);
+            },
+            Ratio(), Rendering::Immediate);
+    }
+
+    QPalette Palette;
+    TFormPtr<TRepaintForm> Form;
+    std::vector<Figure> Figures;
+    std::size_t FailAt = SIZE_MAX;
+    PaintEvents Events;
+    Reports Failures;
+};
+
+std::string Describe(const std::vector<Figure>& Drawing) {
+    std::ostringstream Text;
+    for (const Figure& F : Drawing)
+        Text << "\n  " << (F.Round ? "E " : "R ") << F.Corners.Left << "," << F.Corners.Top << " "
+             << F.Corners.Right << "," << F.Corners.Bottom << " " << std::hex
+             << static_cast<std::uint32_t>(F.Brush) << std::dec;
+    return Text.str();
+}
+
+// Random sequences of drawings, each shown by a Repaint: figures added, changed in the middle, taken from
+// the end, the same drawing again, a handler that fails part way, a translucent colour, a resized area, and
+// paints of the platform's own in between. After each Repaint the screen must hold what painting the whole
+// area from nothing gives, and no paint may reach past the boxes of the figures that changed.
+TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
+    QPalette Translucent = Palette;
+    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
+    QGuiApplication::setPalette(Translucent);
+    const TColor Colours[] = {clRed, clGreen, clBlue, clBlack, clBtnFace};
+    std::mt19937 Random(20261224);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    const auto RandomFigure = [&] {
+        const int X = Between(-20, W + 20);
+        const int Y = Between(-20, H + 20);
+        return Figure{Between(0, 1) == 0,
+                      {X, Y, X + Between(-60, 60), Y + Between(-40, 40)},
+                      Colours[Between(0, 3) == 0 ? 4 : Between(0, 3)]};
+    };
+    // How far past a changed box a Repaint may send, at a fractional ratio, so that Qt's rounding of each
+    // edge cannot leave a changed device pixel out: two and a half device pixels, in whole pixels of the
+    // area's.
+    const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
+    QRect Area(0, 0, W, H);
+    // What the screen shows, as the list of figures that made it; none when only a whole paint is sure.
+    std::optional<std::vector<Figure>> OnScreen;
+    int Partial = 0;
+    for (int Step = 0; Step < 400; ++Step) {
+        const std::vector<Figure> Before = Figures;
+        switch (Between(0, 7)) {
+        case 0:
+        case 1:
+        case 2:
+            for (int Count = Between(1, 3); Count > 0; --Count)
+                Figures.push_back(RandomFigure());
+            break;
+        case 3:
+            if (!Figures.empty())
+                Figures[static_cast<std::size_t>(Between(0, int(Figures.size()) - 1))] = RandomFigure();
+            break;
+        case 4:
+            Figures.resize(Figures.size() - std::min<std::size_t>(Figures.size(), Between(1, 3)));
+            break;
+        case 5:
+            if (Between(0, 3) == 0) {
+                // Resized and repainted before Qt has had a turn to paint it.
+                Form->Area->SetBounds(0, 0, Between(W / 2, W), Between(H / 2, H));
+                Area = QRect(0, 0, Form->Area->Width(), Form->Area->Height());
+                OnScreen.reset();
+                break;
+            }
+            FailAt = static_cast<std::size_t>(Between(0, int(Figures.size())));
+            break;
+        case 6: {
+            // The drawing changes, but only a part is painted, by the platform on its own as for an
+            // expose: the screen holds old figures and new, and the next Repaint must not trust either.
+            if (Figures.empty() || Between(0, 1) == 0)
+                Figures.push_back(RandomFigure());
+            else
+                Figures.pop_back();
+            const QRect Part =
+                QRect(QPoint(Between(0, W - 1), Between(0, H - 1)), QSize(Between(1, W), Between(1, H)));
+            WidgetOf(*Form->Area).repaint(Part & Area);
+            OnScreen.reset();
+            ++Partial;
+            continue;
+        }
+        default:
+            break; // the same drawing again
+        }
+        const std::vector<Figure> Drawn(
+            Figures.begin(), Figures.begin() + static_cast<std::ptrdiff_t>(std::min(FailAt, Figures.size())));
+        QRegion Allowed = Area;
+        if (OnScreen) {
+            Allowed = QRegion();
+            QRect Bounds;
+            int Boxes = 0;
+            std::size_t First = 0;
+            while (First < OnScreen->size() && First < Drawn.size() &&
+                   BoxOf((*OnScreen)[First]) == BoxOf(Drawn[First]) &&
+                   (*OnScreen)[First].Round == Drawn[First].Round &&
+                   (*OnScreen)[First].Brush == Drawn[First].Brush)
+                ++First;
+            for (const std::vector<Figure>* List : {&std::as_const(*OnScreen), &Drawn})
+                for (std::size_t Index = First; Index < List->size(); ++Index) {
+                    const TRect B = BoxOf((*List)[Index]);
+                    const QRect Changed = QRect(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top)
+                                              .adjusted(-Slack, -Slack, Slack, Slack) &
+                                          Area;
+                    if (Changed.isEmpty())
+                        continue;
+                    Allowed += Changed;
+                    Bounds |= Changed;
+                    ++Boxes;
+                }
+            // A few changed boxes are sent apart; many, as the one box that holds them.
+            if (Boxes > 8)
+                Allowed = Bounds;
+        }
+        Events.Written = QRegion();
+        const std::size_t Reported = Failures.Texts.size();
+        Form->Area->Repaint();
+        const bool Failing = FailAt < Figures.size();
+        FailAt = SIZE_MAX;
+        ASSERT_EQ(Failures.Texts.size(), Reported + (Failing ? 1 : 0)) << "step " << Step;
+        ASSERT_EQ(Events.Written.subtracted(Allowed), QRegion())
+            << "step " << Step << ": a paint past what changed, " << Events.Written.boundingRect().x() << ","
+            << Events.Written.boundingRect().y() << " " << Events.Written.boundingRect().width() << " x "
+            << Events.Written.boundingRect().height() << Describe(Before) << "\nnow" << Describe(Drawn);
+        const QImage Expected = Whole(Drawn);
+        ASSERT_EQ(Shown(), Expected) << "step " << Step << Picture(Shown()) << "\nexpected"
+                                     << Picture(Expected) << Describe(Before) << "\nnow" << Describe(Drawn);
+        OnScreen = Drawn;
+    }
+    EXPECT_GT(Partial, 20);
+}
+
+} // namespace
