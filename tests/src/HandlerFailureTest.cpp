@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "CanvasPainter.h"
 
+#include <QBackingStore>
 #include <QPainter>
 
 #include <cstdio>
@@ -120,6 +121,38 @@ TEST_F(FailingAllocationTest, APaintOfShapesPaintedBeforeAllocatesNothing) {
     Form->PaintBox->Repaint();
     EXPECT_EQ(Allocations, 0);
     EXPECT_EQ(Screen(), Reference);
+}
+
+// A Repaint records the handler's figures before it writes any, so where the record cannot grow there is
+// nothing on screen to fall back on: the handler draws again, directly. Each release adds a shape, and
+// the record's first allocation in the handler, whenever it needs one, fails; the window must show every
+// shape all the same, reporting nothing.
+TEST_F(FailingAllocationTest, ARepaintWhoseRecordCannotGrowStillShowsEveryShape) {
+    long Attempts = 0;
+    Form->PaintBox->OnPaint = [&](TObject& Sender) {
+        const AllocationFailure::Armed Failing(1);
+        Form->PaintBoxPaint(Sender);
+        Attempts += AllocationFailure::Count();
+    };
+    const int W = Form->PaintBox->Width();
+    const int H = Form->PaintBox->Height();
+    const QRect Place = Area().geometry();
+    for (int Shape = 0; Shape < 40; ++Shape) {
+        Drag({5 + 11 * Shape, 20 + Shape}, {60 + 11 * Shape, 90 + 3 * Shape});
+        // The window system's buffer, read so as not to paint: any paint but Repaint's makes the next
+        // one write the whole area.
+        QPaintDevice* const Buffer = Window().backingStore()->paintDevice();
+        const QImage Shown = static_cast<QImage*>(Buffer)->copy(Place).convertToFormat(QImage::Format_RGB32);
+        const QImage Whole = PaintImage(W, H, [&](TCanvas& Canvas) {
+            Canvas.Brush.Color = clWhite;
+            Canvas.FillRect(Canvas.ClipRect());
+            for (int Index = 0; Index < Count(); ++Index)
+                Form->Shapes()->Items(Index).Draw(Canvas);
+        });
+        ASSERT_EQ(Shown, Whole) << "shape " << Shape;
+    }
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_GE(Attempts, 4) << "the record grew, and failed to, several times";
 }
 
 // A canvas that has never painted must find memory to record its figures in, and then to write them.
