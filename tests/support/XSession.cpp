@@ -122,7 +122,7 @@ void Stop(pid_t Pid) {
 
 } // namespace
 
-XServer::XServer(int Width, int Height, int Depth) {
+XServer::XServer(int Width, int Height, int Depth, XReach Reach) {
     int Pipe[2];
     if (pipe(Pipe) != 0)
         throw std::runtime_error("cannot make a pipe for Xvfb");
@@ -132,9 +132,15 @@ XServer::XServer(int Width, int Height, int Depth) {
         const int Null = open("/dev/null", O_RDWR);
         dup2(Null, STDIN_FILENO);
         dup2(Null, STDOUT_FILENO);
-        Exec({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0",
-              std::to_string(Width) + "x" + std::to_string(Height) + "x" + std::to_string(Depth)},
-             EnvironmentWith({}, {}));
+        std::vector<std::string> Arguments{"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-noreset"};
+        if (Reach == XReach::Local)
+            Arguments.insert(Arguments.end(), {"-nolisten", "tcp"});
+        else
+            Arguments.insert(Arguments.end(), {"-listen", "tcp", "-extension", "MIT-SHM"});
+        Arguments.insert(Arguments.end(), {"-screen", "0",
+                                           std::to_string(Width) + "x" + std::to_string(Height) + "x" +
+                                               std::to_string(Depth)});
+        Exec(Arguments, EnvironmentWith({}, {}));
     }
     close(Pipe[1]);
     std::string Number;

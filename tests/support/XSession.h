@@ -15,11 +15,15 @@
 using XWindowId = unsigned long;
 struct _XDisplay;
 
-// A private X server for the tests: Xvfb on a free display, with no window manager and no network
-// listener, its one screen Width x Height pixels of Depth bits. Stopped when this goes.
+// How clients reach an X server: through its local socket alone, or also over TCP as a display across a
+// network is reached, and then without the shared memory that only a client on its machine could use.
+enum class XReach { Local, Network };
+
+// A private X server for the tests: Xvfb on a free display, with no window manager, its one screen
+// Width x Height pixels of Depth bits. Stopped when this goes.
 class XServer {
 public:
-    explicit XServer(int Width = 2560, int Height = 1600, int Depth = 24);
+    explicit XServer(int Width = 2560, int Height = 1600, int Depth = 24, XReach Reach = XReach::Local);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

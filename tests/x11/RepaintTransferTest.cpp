@@ -1,0 +1,164 @@
+// What a release sends to the X server: the new shape's pixels, and nothing of the rest of the window,
+// seen by the server itself and counted on the wire to a display reached over the network.
+#include "XDamageWatch.h"
+#include "XRelay.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int BarHeight = 33;
+constexpr std::uint32_t Red = 0xFF0000;
+constexpr std::uint32_t White = 0xFFFFFF;
+
+class RepaintTransfer : public testing::Test {
+protected:
+    // The program on Display, its window moved to the screen's corner at Width x Height, its drawing
+    // area white.
+    void Open(const std::string& Display, int Width = 532, int Height = 326) {
+        Screen = std::make_unique<XDisplay>(Display);
+        Run = std::make_unique<Program>(PELLANDOR_EXECUTABLE, Display);
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find("Pellandor - Shapes")) != 0; }))
+            << "no window titled \"Pellandor - Shapes\" appeared within 10 s";
+        Screen->Move(Window, 0, 0);
+        Screen->Resize(Window, Width, Height);
+        ASSERT_TRUE(WaitUntil([&] {
+            const XDisplay::Box Box = Screen->Geometry(Window);
+            return Box.Width == Width && Box.Height == Height && Pixel(Width / 2, Height - 2) == White;
+        })) << "the window never showed its white drawing area at "
+            << Width << " x " << Height << " within 10 s";
+    }
+
+    std::uint32_t Pixel(int X, int Y) const { return Screen->Capture(Window, X, Y, 1, 1).At(0, 0); }
+
+    // The window once it has looked the same for a fifth of a second: it has drawn all it had to.
+    Picture Settled() const {
+        Picture Last = Screen->Capture(Window);
+        for (int Same = 0; Same < 4;) {
+            std::this_thread::sleep_for(50ms);
+            Picture Now = Screen->Capture(Window);
+            Same = Now == Last ? Same + 1 : 0;
+            Last = std::move(Now);
+        }
+        return Last;
+    }
+
+    // A drag in the drawing area, then a wait for its shape's middle to show Colour.
+    void DragAndSee(int X1, int Y1, int X2, int Y2, std::uint32_t Colour = Red) {
+        Screen->Drag(Window, X1, BarHeight + Y1, X2, BarHeight + Y2);
+        const int X = (X1 + X2) / 2;
+        const int Y = BarHeight + (Y1 + Y2) / 2;
+        ASSERT_TRUE(WaitUntil([&] { return Pixel(X, Y) == Colour; }))
+            << "the shape dragged from " << X1 << "," << Y1 << " to " << X2 << "," << Y2
+            << " did not show within 10 s";
+    }
+
+    // Declared first, so that the program and the test's own connection end before their server.
+    std::unique_ptr<XServer> Server;
+    std::unique_ptr<XRelay> Relay;
+    std::unique_ptr<XDisplay> Screen;
+    std::unique_ptr<Program> Run;
+    XWindowId Window{};
+};
+
+std::string Describe(const XDisplay::Box& Box) {
+    std::ostringstream Text;
+    Text << Box.X << "," << Box.Y << " " << Box.Width << " x " << Box.Height;
+    return Text.str();
+}
+
+// The server reports every rectangle of the window that a request drew into. A release that adds a small
+// shape draws into the shape's box alone.
+TEST_F(RepaintTransfer, AReleaseDrawsOnTheWindowOnlyWithinTheNewShape) {
+    Server = std::make_unique<XServer>();
+    ASSERT_NO_FATAL_FAILURE(Open(Server->Name()));
+    // The first release after the window shows may write the whole area; the ones after it may not.
+    ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
+    XDamageWatch Damage(Server->Name(), Window);
+    Damage.Take();
+    const struct {
+        int X1, Y1, X2, Y2;
+    } Drags[] = {{200, 100, 220, 120}, {140, 90, 110, 60}, {300, 200, 312, 250}, {400, 10, 520, 30}};
+    for (const auto& Drag : Drags) {
+        ASSERT_NO_FATAL_FAILURE(DragAndSee(Drag.X1, Drag.Y1, Drag.X2, Drag.Y2));
+        const XDisplay::Box Shape{std::min(Drag.X1, Drag.X2), BarHeight + std::min(Drag.Y1, Drag.Y2),
+                                  std::abs(Drag.X2 - Drag.X1), std::abs(Drag.Y2 - Drag.Y1)};
+        const std::vector<XDisplay::Box> Drawn = Damage.Take();
+        EXPECT_FALSE(Drawn.empty()) << "the server saw nothing drawn, though the shape shows";
+        for (const XDisplay::Box& Box : Drawn)
+            EXPECT_TRUE(Box.X >= Shape.X && Box.Y >= Shape.Y && Box.X + Box.Width <= Shape.X + Shape.Width &&
+                        Box.Y + Box.Height <= Shape.Y + Shape.Height)
+                << Describe(Box) << " was drawn, outside the shape's box " << Describe(Shape);
+    }
+}
+
+// Over the network, without shared memory, every pixel Qt flushes travels in the X requests. Counted at a
+// relay of the test's own: a release of a 20 x 20 shape in a 1920 x 1080 window sends a few times that
+// shape's pixels, where the whole area would be 8 MB.
+TEST_F(RepaintTransfer, AReleaseSendsTheDisplayAFewTimesTheNewShapesPixels) {
+    Server = std::make_unique<XServer>(2560, 1600, 24, XReach::Network);
+    Relay = std::make_unique<XRelay>(Server->Name());
+    ASSERT_NO_FATAL_FAILURE(Open(Relay->Name(), 1920, 1080));
+    ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
+    // The count stops moving once the program has sent all it had.
+    const auto Settled = [&] {
+        std::uint64_t Last = Relay->ToServer();
+        for (int Same = 0; Same < 5;) {
+            std::this_thread::sleep_for(20ms);
+            const std::uint64_t Now = Relay->ToServer();
+            Same = Now == Last ? Same + 1 : 0;
+            Last = Now;
+        }
+        return Last;
+    };
+    constexpr int Side = 20;
+    constexpr std::uint64_t ShapeBytes = Side * Side * 4;
+    for (int Release = 0; Release < 5; ++Release) {
+        const std::uint64_t Before = Settled();
+        const int X = 300 + 100 * Release;
+        ASSERT_NO_FATAL_FAILURE(DragAndSee(X, 500, X + Side, 500 + Side));
+        const std::uint64_t Sent = Settled() - Before;
+        EXPECT_LE(Sent, 4 * ShapeBytes)
+            << "release " << Release << " sent " << Sent << " bytes for a shape of " << ShapeBytes;
+    }
+}
+
+// After a session of drags that each wrote only what changed, the window shows what painting its whole
+// area gives: the window is resized and back, which makes Qt paint it all again.
+TEST_F(RepaintTransfer, WhatTheReleasesWroteIsWhatAWholePaintShows) {
+    Server = std::make_unique<XServer>();
+    ASSERT_NO_FATAL_FAILURE(Open(Server->Name()));
+    std::mt19937 Random(1224);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    for (int Drag = 0; Drag < 30; ++Drag) {
+        // Across and past the area's edges, kept whole where the middle is read.
+        const int X = Between(0, 500);
+        const int Y = Between(0, 260);
+        ASSERT_NO_FATAL_FAILURE(DragAndSee(X, Y, X + Between(10, 120), Y + Between(10, 80)));
+    }
+    const Picture Released = Settled();
+    Screen->Resize(Window, 600, 400);
+    ASSERT_TRUE(WaitUntil([&] { return Screen->Geometry(Window).Width == 600 && Pixel(560, 380) == White; }))
+        << "the window never showed its larger area within 10 s";
+    Screen->Resize(Window, 532, 326);
+    ASSERT_TRUE(WaitUntil([&] { return Screen->Geometry(Window).Width == 532; }))
+        << "the window never came back to 532 x 326 within 10 s";
+    const Picture Whole = Settled();
+    int Differ = 0;
+    for (std::size_t Index = 0; Index < Whole.Pixels.size(); ++Index)
+        Differ += Whole.Pixels[Index] != Released.Pixels[Index];
+    EXPECT_EQ(Differ, 0) << "pixels that differ from a whole paint";
+}
+
+} // namespace
