@@ -1,6 +1,9 @@
 // Adding a shape as a user waits for it in the real window: from the mouse release until the new shape's
-// pixels are on the X server, for the program and for the same drawing program in plain Qt, at two
-// window sizes and three drawing sizes, the two programs taking turns in the same run.
+// pixels are on the X server, for the program and for the same drawing program in plain Qt, at the
+// window sizes people use and drawings of up to 100,000 shapes, the two programs taking turns in the
+// same run; on the local X server, and on one reached over TCP without shared memory, where the bytes
+// each release sends are counted too.
+#include "XRelay.h"
 #include "XSession.h"
 
 #include <algorithm>
@@ -48,17 +51,26 @@ constexpr Subject Subjects[] = {
     {"plain Qt", PLAIN_QT_DRAWING_EXECUTABLE, "Plain Qt - Drawing"},
 };
 
-// The client area in the program's own pixels, and the screen's pixels per one of those.
+// The client area in the program's own pixels, the screen's pixels per one of those, the way to the X
+// server, and whether the plain program is measured too: it repaints every shape on every release, so
+// adding 10,000 shapes to it would take an hour.
 struct Case {
     int Width;
     int Height;
     int Shapes;
     int Scale;
+    XReach Path;
+    bool Plain;
 };
 
 constexpr Case Cases[] = {
-    {532, 326, 0, 1},       {532, 326, 1'000, 1},   {532, 326, 2'000, 1}, {1920, 1080, 0, 1},
-    {1920, 1080, 1'000, 1}, {1920, 1080, 2'000, 1}, {960, 540, 0, 2},     {960, 540, 1'000, 2},
+    {532, 326, 0, 1, XReach::Local, true},          {532, 326, 2'000, 1, XReach::Local, true},
+    {532, 326, 10'000, 1, XReach::Local, false},    {1920, 1080, 0, 1, XReach::Local, true},
+    {1920, 1080, 2'000, 1, XReach::Local, true},    {1920, 1080, 10'000, 1, XReach::Local, false},
+    {1920, 1080, 100'000, 1, XReach::Local, false}, {3840, 2160, 0, 1, XReach::Local, true},
+    {3840, 2160, 2'000, 1, XReach::Local, true},    {3840, 2160, 10'000, 1, XReach::Local, false},
+    {960, 540, 0, 2, XReach::Local, true},          {960, 540, 2'000, 2, XReach::Local, true},
+    {1920, 1080, 0, 1, XReach::Network, true},      {1920, 1080, 2'000, 1, XReach::Network, false},
 };
 
 // A drag in the drawing area's own pixels, from one corner to the opposite one, with the colour list's
@@ -100,6 +112,8 @@ double Milliseconds(Clock::duration Duration) {
 
 struct Measurement {
     std::vector<double> Milliseconds;
+    // Per timed release, where the bytes to the server are counted.
+    std::vector<double> Bytes;
     long ResidentKiB{};
     double AddingSeconds{};
     double PollMicroseconds{};
@@ -108,8 +122,9 @@ struct Measurement {
 // One program in one case, from its start to its exit.
 class Session {
 public:
-    Session(XDisplay& AScreen, const std::string& Server, const Subject& AWho, const Case& AWhat)
-        : Screen(AScreen), Who(AWho), What(AWhat),
+    Session(XDisplay& AScreen, const std::string& Server, const Subject& AWho, const Case& AWhat,
+            const XRelay* ACounter)
+        : Screen(AScreen), Who(AWho), What(AWhat), Counter(ACounter),
           Run(std::vector<std::string>{AWho.Executable}, Server,
               AWhat.Scale == 1 ? std::vector<std::pair<std::string, std::string>>{}
                                : std::vector<std::pair<std::string, std::string>>{
@@ -281,6 +296,7 @@ private:
             Screen.MoveTo(ScreenLeft + Device(TimedSize), ScreenTop + Device(TimedSize));
             // Whatever the press and the moves cost is done before the clock starts.
             std::this_thread::sleep_for(50ms);
+            const std::uint64_t Sent = Counter != nullptr ? Counter->SettledToServer() : 0;
             Screen.Button(1, false);
             const auto Released = Clock::now();
             for (;;) {
@@ -290,8 +306,11 @@ private:
                     Fail("a timed ellipse never showed black");
             }
             const double Elapsed = Milliseconds(Clock::now() - Released);
-            if (Warmed)
+            if (Warmed) {
                 Result.Milliseconds.push_back(Elapsed);
+                if (Counter != nullptr)
+                    Result.Bytes.push_back(static_cast<double>(Counter->SettledToServer() - Sent));
+            }
             Warmed = true;
         }
     }
@@ -326,6 +345,7 @@ private:
     XDisplay& Screen;
     const Subject& Who;
     const Case& What;
+    const XRelay* Counter;
     Program Run;
     XWindowId Window{};
     std::vector<Picture> Looks;
@@ -344,53 +364,88 @@ Summary Summarise(std::vector<double> Values) {
     return {Values[Values.size() / 2], Values.front(), Values.back()};
 }
 
+const char* PathName(XReach Path) {
+    return Path == XReach::Local ? "local" : "TCP";
+}
+
 } // namespace
 
 int main() try {
     const auto Started = Clock::now();
-    XServer Server;
-    XDisplay Screen(Server.Name());
+    // Room for a 3840 x 2160 client area at the place every case uses.
+    XServer Local(WindowLeft + 3840 + 20, WindowTop + 2160 + 20);
+    XDisplay LocalScreen(Local.Name());
+    XServer Remote(2560, 1600, 24, XReach::Network);
+    XRelay Relay(Remote.Name());
+    XDisplay RemoteScreen(Remote.Name());
     std::printf("Adding a shape in the real window under Xvfb: from the release (sent and synced) until a\n"
                 "pixel inside the new 20x20 ellipse reads black on the server; %d releases per case, after\n"
                 "N shapes of 10 to 200 pixels each way. The two programs take turns, case by case, each\n"
-                "started afresh for every case.\n\n",
+                "started afresh for every case. \"TCP\" is an X server without MIT-SHM reached through a\n"
+                "relay that counts the bytes each release sends it, from the release until the count\n"
+                "stands still.\n\n",
                 TimedReleases);
     struct Row {
-        Summary Ours;
-        Summary Plain;
+        std::optional<Summary> Ours;
+        std::optional<Summary> Plain;
         Measurement OursRun;
         Measurement PlainRun;
     };
     std::vector<Row> Rows;
     for (const Case& What : Cases) {
         const std::vector<Shape> Shapes = MakeShapes(What.Shapes, What.Width, What.Height - BarHeight);
+        const bool Remotely = What.Path == XReach::Network;
         Measurement Runs[2];
         // Each goes first in every other case, so that neither always meets the server as the other left it.
-        const int First = static_cast<int>(Rows.size() % 2);
+        const int First = What.Plain ? static_cast<int>(Rows.size() % 2) : 0;
         for (const int Index : {First, 1 - First}) {
-            Session Once(Screen, Server.Name(), Subjects[Index], What);
+            if (Index == 1 && !What.Plain)
+                continue;
+            Session Once(Remotely ? RemoteScreen : LocalScreen, Remotely ? Relay.Name() : Local.Name(),
+                         Subjects[Index], What, Remotely ? &Relay : nullptr);
             Runs[Index] = Once.Measure(Shapes);
-            std::printf("  %-9s %4dx%-4d scale %d, %4d shapes: added in %5.1f s, one poll %.0f us\n",
-                        Subjects[Index].Name, What.Width, What.Height, What.Scale, What.Shapes,
-                        Runs[Index].AddingSeconds, Runs[Index].PollMicroseconds);
+            std::printf("  %-9s %4dx%-4d scale %d %-5s %6d shapes: added in %5.1f s, one poll %.0f us\n",
+                        Subjects[Index].Name, What.Width, What.Height, What.Scale, PathName(What.Path),
+                        What.Shapes, Runs[Index].AddingSeconds, Runs[Index].PollMicroseconds);
             std::fflush(stdout);
         }
-        Rows.push_back({Summarise(Runs[0].Milliseconds), Summarise(Runs[1].Milliseconds), Runs[0], Runs[1]});
+        Row Line{Summarise(Runs[0].Milliseconds), std::nullopt, Runs[0], Runs[1]};
+        if (What.Plain)
+            Line.Plain = Summarise(Runs[1].Milliseconds);
+        Rows.push_back(std::move(Line));
     }
-    std::printf("\n| client area | scale | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio "
-                "| pellandor KiB | plain Qt KiB |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| client area | scale | path | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio "
+        "| floor: one poll ms | pellandor bytes | plain Qt bytes | pellandor KiB | plain Qt KiB "
+        "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
         const Case& What = Cases[Index];
         const Row& Line = Rows[Index];
-        std::printf("| %d x %d | %d | %d | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f | %ld | %ld |\n",
-                    What.Width, What.Height, What.Scale, What.Shapes, Line.Ours.Median, Line.Ours.Least,
-                    Line.Ours.Most, Line.Plain.Median, Line.Plain.Least, Line.Plain.Most,
-                    Line.Ours.Median / Line.Plain.Median, Line.OursRun.ResidentKiB,
-                    Line.PlainRun.ResidentKiB);
+        char Plain[64] = "not run";
+        char Ratio[16] = "";
+        char PlainKiB[24] = "";
+        if (Line.Plain) {
+            std::snprintf(Plain, sizeof Plain, "%.2f (%.2f-%.2f)", Line.Plain->Median, Line.Plain->Least,
+                          Line.Plain->Most);
+            std::snprintf(Ratio, sizeof Ratio, "%.3f", Line.Ours->Median / Line.Plain->Median);
+            std::snprintf(PlainKiB, sizeof PlainKiB, "%ld", Line.PlainRun.ResidentKiB);
+        }
+        const auto BytesOf = [](const Measurement& Run) {
+            char Text[24] = "";
+            if (!Run.Bytes.empty())
+                std::snprintf(Text, sizeof Text, "%.0f", Summarise(Run.Bytes).Median);
+            return std::string(Text);
+        };
+        std::printf("| %d x %d | %d | %s | %d | %.2f (%.2f-%.2f) | %s | %s | %.3f | %s | %s | %ld | %s |\n",
+                    What.Width, What.Height, What.Scale, PathName(What.Path), What.Shapes, Line.Ours->Median,
+                    Line.Ours->Least, Line.Ours->Most, Plain, Ratio, Line.OursRun.PollMicroseconds / 1000,
+                    BytesOf(Line.OursRun).c_str(), BytesOf(Line.PlainRun).c_str(), Line.OursRun.ResidentKiB,
+                    PlainKiB);
     }
-    std::printf("\nResident memory is VmRSS once the N shapes are drawn. Times are medians; one poll, a 1x1\n"
-                "XGetImage round trip, bounds their resolution. Whole run: %.0f s.\n",
-                std::chrono::duration<double>(Clock::now() - Started).count());
+    std::printf(
+        "\nResident memory is VmRSS once the N shapes are drawn. Times are medians; one poll, a 1x1\n"
+        "XGetImage round trip, is the floor of every time and bounds its resolution. Whole run: %.0f s.\n",
+        std::chrono::duration<double>(Clock::now() - Started).count());
     return 0;
 } catch (const std::exception& Error) {
     // Caught, so that the programs and the X server are stopped on the way out.

@@ -1,6 +1,7 @@
 #include "XRelay.h"
 
 #include <array>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -72,6 +73,17 @@ XRelay::~XRelay() {
     close(FListener);
     close(FStopRead);
     close(FStopWrite);
+}
+
+std::uint64_t XRelay::SettledToServer() const {
+    std::uint64_t Last = ToServer();
+    for (int Same = 0; Same < 5;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::uint64_t Now = ToServer();
+        Same = Now == Last ? Same + 1 : 0;
+        Last = Now;
+    }
+    return Last;
 }
 
 void XRelay::Run() {

@@ -21,6 +21,8 @@ public:
 
     // Bytes the clients have sent the server so far.
     std::uint64_t ToServer() const { return FToServer.load(); }
+    // The same once the count has stood still for a tenth of a second: the clients have sent all they had.
+    std::uint64_t SettledToServer() const;
 
 private:
     void Run();

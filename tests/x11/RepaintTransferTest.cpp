@@ -109,24 +109,13 @@ TEST_F(RepaintTransfer, AReleaseSendsTheDisplayAFewTimesTheNewShapesPixels) {
     Relay = std::make_unique<XRelay>(Server->Name());
     ASSERT_NO_FATAL_FAILURE(Open(Relay->Name(), 1920, 1080));
     ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
-    // The count stops moving once the program has sent all it had.
-    const auto Settled = [&] {
-        std::uint64_t Last = Relay->ToServer();
-        for (int Same = 0; Same < 5;) {
-            std::this_thread::sleep_for(20ms);
-            const std::uint64_t Now = Relay->ToServer();
-            Same = Now == Last ? Same + 1 : 0;
-            Last = Now;
-        }
-        return Last;
-    };
     constexpr int Side = 20;
     constexpr std::uint64_t ShapeBytes = Side * Side * 4;
     for (int Release = 0; Release < 5; ++Release) {
-        const std::uint64_t Before = Settled();
+        const std::uint64_t Before = Relay->SettledToServer();
         const int X = 300 + 100 * Release;
         ASSERT_NO_FATAL_FAILURE(DragAndSee(X, 500, X + Side, 500 + Side));
-        const std::uint64_t Sent = Settled() - Before;
+        const std::uint64_t Sent = Relay->SettledToServer() - Before;
         EXPECT_LE(Sent, 4 * ShapeBytes)
             << "release " << Release << " sent " << Sent << " bytes for a shape of " << ShapeBytes;
     }
