@@ -22,23 +22,13 @@ bool SameFigure(const DisplayItem& A, const DisplayItem& B) {
 // A translucent figure must be blended over what lies under it, in order. Otherwise writing newest
 // first pays once the figures cover the clip more than about twice over: below that, the oldest-first
 // replay writes little more than the newest-first pass, and with far fewer, larger fills.
-bool NewestFirstPays(const DisplayList& Items, const TRect& Clip, Rendering How) {
-    std::int64_t Area = 0;
-    for (const DisplayItem& Item : Items) {
-        if (qAlpha(Item.Inside) != 255 || qAlpha(Item.Outline) != 255)
-            return false;
-        const std::int64_t Width =
-            std::min(Item.Right, Clip.Right) - std::int64_t{std::max(Item.Left, Clip.Left)};
-        const std::int64_t Height =
-            std::min(Item.Bottom, Clip.Bottom) - std::int64_t{std::max(Item.Top, Clip.Top)};
-        if (Width > 0 && Height > 0)
-            Area += Width * Height;
-    }
-    if (Area == 0)
+bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How) {
+    if (!Figures.Opaque || Figures.Area == 0)
         return false;
     if (How == Rendering::NewestFirst)
         return true;
-    return Area > 2 * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
+    return Figures.Area >
+           2 * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
 }
 
 bool Touches(const DisplayItem& Item, const TRect& Clip) {
@@ -46,8 +36,9 @@ bool Touches(const DisplayItem& Item, const TRect& Clip) {
            Clip.Top < Item.Bottom;
 }
 
-void Write(QPainter& Painter, const TRect& Clip, CanvasMemory& Memory, Rendering How, DirectDrawing& Direct) {
-    if (NewestFirstPays(Memory.Items, Clip, How)) {
+void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,
+           Rendering How, DirectDrawing& Direct) {
+    if (NewestFirstPays(Figures, Clip, How)) {
         try {
             Memory.Writer.Write(Painter, Clip, Memory.Items);
             return;
@@ -72,6 +63,7 @@ CanvasPainter::CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& Cl
             if (!FCanvas.FMemory)
                 FCanvas.FMemory = std::make_unique<CanvasMemory>();
             FRecording = FCanvas.FMemory.get();
+            FRecording->Items.clear();
         } catch (const std::bad_alloc&) {
             // Without memory to record in, the paint draws directly.
         }
@@ -104,26 +96,32 @@ CanvasPainter::~CanvasPainter() {
 void CanvasPainter::Draw(const DisplayItem& Item) {
     if (FRecording != nullptr) {
         try {
-            Record(Item);
+            if (FPainter != nullptr) {
+                // A paint that writes at once replaces the list, and needs only what decides how to write.
+                FRecording->Items.push_back(Item);
+                FFigures.Add(Item, FClipRect);
+            } else {
+                RecordInPlace(Item);
+            }
             return;
         } catch (const std::bad_alloc&) {
             // Out of memory for the record: what it holds of this paint is drawn now, in order, and so
             // is the rest.
             const CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
             if (FPainter != nullptr)
-                for (std::size_t Index = 0; Index < FCount; ++Index)
-                    DrawNow(Memory.Items[Index]);
+                for (const DisplayItem& Recorded : Memory.Items)
+                    DrawNow(Recorded);
         }
     }
     if (FPainter != nullptr)
         DrawNow(Item);
 }
 
-// In place over the last paint's figures, so that knowing what changed costs no second list.
-void CanvasPainter::Record(const DisplayItem& Item) {
+// Over the last paint's figures, so that knowing what changed costs no second list.
+void CanvasPainter::RecordInPlace(const DisplayItem& Item) {
     DisplayList& Items = FRecording->Items;
     if (FCount == Items.size()) {
-        Items.push_back(Item);
+        Items.emplace_back(Item);
         FChanged.Add(BoxOf(Item), FClipRect);
     } else if (DisplayItem& Old = Items[FCount]; FDiffers || !SameFigure(Old, Item)) {
         FDiffers = true;
@@ -138,24 +136,29 @@ void CanvasPainter::Finish() {
     if (FRecording == nullptr)
         return;
     CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
-    for (std::size_t Index = FCount; Index < Memory.Items.size(); ++Index)
-        FChanged.Add(BoxOf(Memory.Items[Index]), FClipRect);
-    Memory.Items.resize(FCount);
+    if (FPainter == nullptr) {
+        for (std::size_t Index = FCount; Index < Memory.Items.size(); ++Index)
+            FChanged.Add(BoxOf(Memory.Items[Index]), FClipRect);
+        Memory.Items.resize(FCount);
+    }
     if (FHow == Rendering::Discarded) {
         Memory.Items.clear();
         return;
     }
     FRecorded = true;
     if (FPainter != nullptr)
-        Write(*FPainter, FClipRect, Memory, FHow, FDirect);
+        Write(*FPainter, FClipRect, FFigures, Memory, FHow, FDirect);
 }
 
 void CanvasPainter::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip) {
     if (!Canvas.FMemory)
         return;
     Painter.setPen(Qt::NoPen);
+    Coverings Figures;
+    for (const DisplayItem& Item : Canvas.FMemory->Items)
+        Figures.Add(Item, Clip);
     DirectDrawing Direct;
-    Write(Painter, Clip, *Canvas.FMemory, Rendering::Chosen, Direct);
+    Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen, Direct);
 }
 
 void CanvasPainter::DrawNow(const DisplayItem& Item) {

@@ -8,8 +8,11 @@
 #include "Rendering.h"
 
 #include <QRect>
+#include <QRgb>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
@@ -19,6 +22,24 @@ class QPainter;
 struct CanvasMemory {
     DisplayList Items;
     NewestFirst Writer;
+};
+
+// What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps
+// counted again, and whether every colour is opaque.
+struct Coverings {
+    std::int64_t Area{};
+    bool Opaque{true};
+
+    // Inline: it runs for every figure of every paint.
+    void Add(const DisplayItem& Item, const TRect& Clip) {
+        const std::int64_t Width =
+            std::min(Item.Right, Clip.Right) - std::int64_t{std::max(Item.Left, Clip.Left)};
+        const std::int64_t Height =
+            std::min(Item.Bottom, Clip.Bottom) - std::int64_t{std::max(Item.Top, Clip.Top)};
+        if (Width > 0 && Height > 0)
+            Area += Width * Height;
+        Opaque = Opaque && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255;
+    }
 };
 
 // Lends a canvas to its control for the length of one paint: while it lives, the canvas records its
@@ -62,19 +83,21 @@ public:
     static void WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip);
 
 private:
-    void Record(const DisplayItem& Item);
+    void RecordInPlace(const DisplayItem& Item);
     void DrawNow(const DisplayItem& Item);
 
     TCanvas& FCanvas;
     QPainter* FPainter;
     TRect FClipRect;
     Rendering FHow;
-    // The canvas's memory while this paint records into it: its figures overwrite the last paint's as
-    // they come, and those left over at the end are dropped.
+    // The canvas's memory while this paint records into it. Where the paint only records, its figures
+    // overwrite the last paint's as they come, FCount of them so far, and those left over at the end
+    // are dropped.
     CanvasMemory* FRecording{};
     std::size_t FCount{};
     bool FDiffers{};
     bool FRecorded{};
     Damage FChanged;
+    Coverings FFigures;
     DirectDrawing FDirect;
 };
