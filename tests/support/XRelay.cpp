@@ -99,18 +99,6 @@ void XRelay::Run() {
             continue;
         if (Watched[0].revents != 0)
             break;
-        if (Watched[1].revents & POLLIN) {
-            const int Client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
-            const int To = Client < 0 ? -1 : Connect(FServerPort);
-            if (To < 0) {
-                if (Client >= 0)
-                    close(Client);
-            } else {
-                const int On = 1;
-                setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &On, sizeof On);
-                Pairs.push_back({Client, To});
-            }
-        }
         std::vector<std::array<int, 2>> Open;
         for (std::size_t Index = 0; Index < Pairs.size(); ++Index) {
             bool Ended = false;
@@ -144,6 +132,19 @@ void XRelay::Run() {
             }
         }
         Pairs = std::move(Open);
+        // Only now, so that the pairs above are exactly those that were watched.
+        if (Watched[1].revents & POLLIN) {
+            const int Client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int To = Client < 0 ? -1 : Connect(FServerPort);
+            if (To < 0) {
+                if (Client >= 0)
+                    close(Client);
+            } else {
+                const int On = 1;
+                setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &On, sizeof On);
+                Pairs.push_back({Client, To});
+            }
+        }
     }
     for (const auto& Pair : Pairs) {
         close(Pair[0]);

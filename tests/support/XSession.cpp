@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,14 @@ int KeepGoing(Display*, XErrorEvent*) {
     return 0;
 }
 
+// In the child: it ends with the tests even where they end without a word, as on an abort, since an X
+// server left running would hold open the output that CTest waits on.
 [[noreturn]] void Exec(const std::vector<std::string>& Arguments,
                        const std::vector<std::string>& Environment) {
+    const pid_t Parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != Parent)
+        _exit(127);
     std::vector<char*> Argv;
     for (const std::string& Argument : Arguments)
         Argv.push_back(const_cast<char*>(Argument.c_str()));
