@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,97 @@ TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
     EXPECT_NE(Reference.pixel(4, 4), Reference.pixel(10, 10)) << "the red shows through the blue";
     EXPECT_EQ(Chosen, Reference);
     EXPECT_EQ(Newest, Reference);
+}
+
+// A drawing that covers the clip many times over goes newest first, unless a colour anywhere in it is
+// translucent: each row puts one translucent colour somewhere, as a brush or as a pen alone. Drawn as
+// the paint chooses, every row must blend as drawing each figure in turn does.
+TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
+    const QPalette Saved = QGuiApplication::palette();
+    QPalette Translucent = Saved;
+    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
+    QGuiApplication::setPalette(Translucent);
+    constexpr int Count = 40;
+    const struct {
+        const char* Where;
+        int Index;
+        bool Pen;
+    } Rows[] = {
+        {"the first figure's brush", 0, false},           {"a middle figure's brush", Count / 2, false},
+        {"the last figure's brush", Count - 1, false},    {"the first figure's pen alone", 0, true},
+        {"a middle figure's pen alone", Count / 2, true}, {"the last figure's pen alone", Count - 1, true},
+    };
+    for (const auto& Row : Rows) {
+        // The others cover the left of the 24 x 24 area many times over; the translucent one stands out
+        // to the right, over white and over their edges, wherever it comes in the order.
+        const auto Draw = [&](TCanvas& Canvas) {
+            for (int Index = 0; Index < Count; ++Index) {
+                Canvas.Pen.Color = clBlack;
+                if (Index == Row.Index) {
+                    (Row.Pen ? Canvas.Pen.Color : Canvas.Brush.Color) = clBtnFace;
+                    if (Row.Pen)
+                        Canvas.Brush.Color = clRed;
+                    Canvas.Rectangle({12, 6, 24, 18});
+                    continue;
+                }
+                Canvas.Brush.Color = Index % 2 == 0 ? clRed : clGreen;
+                Canvas.Rectangle({Index % 4, Index % 3, 16 - Index % 5, 24 - Index % 2});
+            }
+        };
+        const QImage Reference = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Immediate);
+        const QImage Chosen = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Chosen);
+        EXPECT_EQ(Chosen, Reference) << Row.Where << Picture(Chosen) << "\nexpected" << Picture(Reference);
+    }
+    QGuiApplication::setPalette(Saved);
+}
+
+// The canvas writes straight into a painter's image only where that gives the painter's own pixels: an
+// image of any format a screen or a caller may have, a painter with a clip of its own, at ratios 1 and
+// 2. Each is painted newest first and as the paint chooses over grey, and must equal the same figures
+// filled by the painter itself, figure by figure.
+TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
+    const QImage::Format Formats[] = {
+        QImage::Format_RGB32,
+        QImage::Format_ARGB32,
+        QImage::Format_ARGB32_Premultiplied,
+        QImage::Format_RGBX8888,
+        QImage::Format_RGBA8888,
+        QImage::Format_RGBA8888_Premultiplied,
+        QImage::Format_RGB30,
+        QImage::Format_BGR30,
+        QImage::Format_A2RGB30_Premultiplied,
+        QImage::Format_A2BGR30_Premultiplied,
+        QImage::Format_RGB16,
+        QImage::Format_RGB555,
+        QImage::Format_RGB888,
+    };
+    std::mt19937 Random(17);
+    const std::vector<Figure> Drawing = RandomDrawing(Random, 40, 30, 60);
+    const auto Paint = [&](QImage::Format Format, qreal Ratio, bool Clipped, Rendering How) {
+        QImage Image(qRound(40 * Ratio), qRound(30 * Ratio), Format);
+        Image.setDevicePixelRatio(Ratio);
+        Image.fill(Qt::gray);
+        QPainter Painter(&Image);
+        if (Clipped)
+            Painter.setClipRect(QRect(7, 5, 20, 13));
+        TCanvas Canvas;
+        CanvasPainter Lend(Canvas, Painter, {0, 0, 40, 30}, How);
+        DrawAll(Canvas, Drawing);
+        Lend.Finish();
+        Painter.end();
+        return Image.convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const QImage::Format Format : Formats)
+        for (const qreal Ratio : {1.0, 2.0})
+            for (const bool Clipped : {false, true}) {
+                const QImage Reference = Paint(Format, Ratio, Clipped, Rendering::Immediate);
+                for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen})
+                    EXPECT_EQ(Paint(Format, Ratio, Clipped, How), Reference)
+                        << "format " << Format << " at " << Ratio
+                        << (Clipped ? ", clipped by the painter" : "")
+                        << (How == Rendering::Chosen ? ", chosen" : ", newest first")
+                        << Picture(Paint(Format, Ratio, Clipped, How)) << "\nexpected" << Picture(Reference);
+            }
 }
 
 } // namespace
