@@ -248,10 +248,22 @@ Picture XDisplay::Capture(Window W, int Left, int Top, int Width, int Height) co
                               static_cast<unsigned>(Height), AllPlanes, ZPixmap);
     if (Image == nullptr)
         throw std::runtime_error("cannot read the window's pixels");
+    // A channel of the screen's visual, as 8 bits: 15-, 16- and 30-bit screens keep other widths.
+    const auto Channel = [](unsigned long Pixel, unsigned long Mask) {
+        if (Mask == 0)
+            return 0u;
+        const int Shift = __builtin_ctzl(Mask);
+        const unsigned long Most = Mask >> Shift;
+        return static_cast<unsigned>((((Pixel & Mask) >> Shift) * 255 + Most / 2) / Most);
+    };
     Result.Pixels.reserve(static_cast<std::size_t>(Width) * Height);
     for (int Y = 0; Y < Height; ++Y)
-        for (int X = 0; X < Width; ++X)
-            Result.Pixels.push_back(static_cast<std::uint32_t>(XGetPixel(Image, X, Y)) & 0xFFFFFF);
+        for (int X = 0; X < Width; ++X) {
+            const unsigned long Pixel = XGetPixel(Image, X, Y);
+            Result.Pixels.push_back(Channel(Pixel, Image->red_mask) << 16 |
+                                    Channel(Pixel, Image->green_mask) << 8 |
+                                    Channel(Pixel, Image->blue_mask));
+        }
     XDestroyImage(Image);
     return Result;
 }

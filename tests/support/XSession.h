@@ -40,7 +40,8 @@ private:
     std::string FName;
 };
 
-// What a capture of a window holds: 0xRRGGBB for each pixel.
+// What a capture of a window holds: 0xRRGGBB for each pixel, whatever the screen's depth, each channel
+// scaled to 8 bits from the visual's own.
 struct Picture {
     int Width{};
     int Height{};
