@@ -1,6 +1,7 @@
 #include "ComboBox.h"
 #include "Form.h"
 #include "Label.h"
+#include "PaintBox.h"
 #include "WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,15 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,7 @@ public:
 
     TLabel* Text{};
     TComboBox* List{};
+    TPaintBox* Area{};
 
 private:
     friend class TForm;
@@ -33,13 +38,14 @@ private:
 const TFormClass<TControlsForm> TControlsForm::Class{
     "TControlsForm",
     "",
-    {PUBLISHED(TControlsForm, Text), PUBLISHED(TControlsForm, List)},
+    {PUBLISHED(TControlsForm, Text), PUBLISHED(TControlsForm, List), PUBLISHED(TControlsForm, Area)},
 };
 
 TFormPtr<TControlsForm> MakeForm() {
     return TForm::Create<TControlsForm>(R"({"Name": "Form", "Class": "TControlsForm", "Children": [
         {"Name": "Text", "Class": "TLabel", "Properties": {"Caption": "Hello"}},
-        {"Name": "List", "Class": "TComboBox"}]})",
+        {"Name": "List", "Class": "TComboBox"},
+        {"Name": "Area", "Class": "TPaintBox"}]})",
                                         "controls.json");
 }
 
@@ -113,6 +119,41 @@ TEST(Controls, ADropDownListTakesTheWheelOnlyWhileItHasTheFocus) {
     ASSERT_TRUE(Widget.hasFocus());
     TurnDown();
     EXPECT_EQ(List.ItemIndex(), 1) << "the list with the focus takes the wheel";
+}
+
+// Where the screen is scaled, the pointer lies between the area's pixels: a press or release there is in
+// the pixel it lies in, the one to its left and above, negative positions and a double click included.
+TEST(Controls, APaintBoxReportsThePixelThatAPointerBetweenPixelsLiesIn) {
+    const auto Form = MakeForm();
+    TPaintBox& Area = *Form->Area;
+    std::vector<std::pair<int, int>> Downs;
+    std::vector<std::pair<int, int>> Ups;
+    Area.OnMouseDown = [&](TObject&, TMouseButton, TShiftState, int X, int Y) { Downs.emplace_back(X, Y); };
+    Area.OnMouseUp = [&](TObject&, TMouseButton, TShiftState, int X, int Y) { Ups.emplace_back(X, Y); };
+    const struct {
+        QPointF At;
+        int X;
+        int Y;
+    } Cases[] = {{{10.5, 20.99}, 10, 20}, {{0.01, 0.67}, 0, 0}, {{199.999, 7.0}, 199, 7},
+                 {{-0.25, -3.5}, -1, -4}, {{-1.0, 2.5}, -1, 2}, {{-0.999, -0.001}, -1, -1}};
+    QWidget& Widget = WidgetOf(Area);
+    for (const auto& Case : Cases) {
+        for (const QEvent::Type Type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent Event(Type, Case.At, Widget.mapToGlobal(Case.At), Qt::LeftButton,
+                              Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&Widget, &Event);
+        }
+        ASSERT_EQ(Downs.size(), 2u) << "a press and a double click's second press";
+        for (const auto& Down : Downs)
+            EXPECT_EQ(Down, (std::pair{Case.X, Case.Y}))
+                << "pressed at " << Case.At.x() << "," << Case.At.y();
+        ASSERT_EQ(Ups.size(), 1u);
+        EXPECT_EQ(Ups[0], (std::pair{Case.X, Case.Y})) << "released at " << Case.At.x() << "," << Case.At.y();
+        Downs.clear();
+        Ups.clear();
+    }
 }
 
 } // namespace
