@@ -332,6 +332,13 @@ void XDisplay::Move(Window W, int X, int Y) {
     Sync();
 }
 
+void XDisplay::SetWorkArea(const Box& Area) {
+    const long Values[] = {Area.X, Area.Y, Area.Width, Area.Height};
+    XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), XInternAtom(FDisplay, "_NET_WORKAREA", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(Values), 4);
+    Sync();
+}
+
 void XDisplay::RequestClose(Window W) {
     XEvent Event = ProtocolMessage(FDisplay, W, "WM_DELETE_WINDOW", CurrentTime);
     XSendEvent(FDisplay, W, False, NoEventMask, &Event);

@@ -90,6 +90,9 @@ public:
     void Focus(XWindowId W);
     void Resize(XWindowId W, int Width, int Height);
     void Move(XWindowId W, int X, int Y);
+    // Says, as a desktop's panel does through the root window's _NET_WORKAREA, which part of the screen
+    // is left to windows.
+    void SetWorkArea(const Box& Area);
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(XWindowId W);
     // A plain black window of the test's own, above everything.

@@ -25,22 +25,28 @@ struct Screen {
     double Scale;
     // A window manager's frame, in the server's pixels, which no scale factor changes.
     std::optional<XFramingManager::Margins> Frame{};
+    // The part of the screen that a desktop's panels leave to windows, as the root window's
+    // _NET_WORKAREA says; the whole screen when none is set.
+    std::optional<XDisplay::Box> WorkArea{};
 };
 
 void PrintTo(const Screen& S, std::ostream* Out) {
     *Out << S.Width << "x" << S.Height << " at scale " << S.Scale;
     if (S.Frame)
         *Out << " in a frame";
+    if (S.WorkArea)
+        *Out << " with a work area of " << S.WorkArea->Width << "x" << S.WorkArea->Height << " at "
+             << S.WorkArea->X << "," << S.WorkArea->Y;
 }
 
 // Where the window's frame starts on one axis of the screen, in the server's pixels: at its designed
-// place when all of it fits there, else moved back just far enough, and at the screen's edge when it is
-// larger.
-int Start(int Designed, int Client, int Frame, int ScreenExtent, double Scale) {
+// place when all of it fits there within the area left to windows, else moved just far enough, and at
+// the area's start when it is larger.
+int Start(int Designed, int Client, int Frame, int AreaStart, int AreaExtent, double Scale) {
     const double Place = Designed * Scale;
     const double Extent = Client * Scale + Frame;
     return static_cast<int>(
-        std::lround(Place + Extent <= ScreenExtent ? Place : std::max(0.0, ScreenExtent - Extent)));
+        std::lround(std::max<double>(AreaStart, std::min(Place, AreaStart + AreaExtent - Extent))));
 }
 
 class WindowPlaceTest : public testing::TestWithParam<Screen> {};
@@ -49,6 +55,9 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
     const Screen& S = GetParam();
     XServer Server(S.Width, S.Height);
     XDisplay Display(Server.Name());
+    const XDisplay::Box Area = S.WorkArea.value_or(XDisplay::Box{0, 0, S.Width, S.Height});
+    if (S.WorkArea)
+        Display.SetWorkArea(Area);
     std::optional<XFramingManager> Manager;
     if (S.Frame)
         Manager.emplace(Server.Name(), *S.Frame);
@@ -58,8 +67,8 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
     Program Run(std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server.Name(),
                 std::vector<std::pair<std::string, std::string>>{{"QT_SCALE_FACTOR", Scale.str()}});
     const XDisplay::Box Expected{
-        Start(DesignedLeft, ClientWidth, Frame.Left + Frame.Right, S.Width, S.Scale) + Frame.Left,
-        Start(DesignedTop, ClientHeight, Frame.Top + Frame.Bottom, S.Height, S.Scale) + Frame.Top,
+        Start(DesignedLeft, ClientWidth, Frame.Left + Frame.Right, Area.X, Area.Width, S.Scale) + Frame.Left,
+        Start(DesignedTop, ClientHeight, Frame.Top + Frame.Bottom, Area.Y, Area.Height, S.Scale) + Frame.Top,
         static_cast<int>(std::lround(ClientWidth * S.Scale)),
         static_cast<int>(std::lround(ClientHeight * S.Scale))};
     XWindowId Window = 0;
@@ -106,6 +115,11 @@ const Screen Screens[] = {
     {"FramedShortOfTheRightEdge", 1000, 700, 1, DesignersFrame},
     {"FramedSmallAtScaleTwo", 1900, 1300, 2, DesignersFrame},
     {"FramedTiny", 200, 150, 1, DesignersFrame},
+    // A desktop's panels, which a window must not open under, though the whole of it would fit the
+    // screen at its designed place.
+    {"UnderATopPanel", 1024, 768, 1, std::nullopt, XDisplay::Box{0, 300, 1024, 468}},
+    {"BesideARightPanel", 1024, 768, 1, std::nullopt, XDisplay::Box{0, 0, 900, 768}},
+    {"FramedAboveABottomPanel", 1024, 768, 1, DesignersFrame, XDisplay::Box{0, 0, 1024, 560}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPlaceTest, testing::ValuesIn(Screens),
