@@ -117,4 +117,18 @@ TEST(UnpaintableScreen, AnEightBitScreenIsRefusedInOneLineWithStatusOne) {
     EXPECT_EQ(Run.Errors(), "pellandor: the screen has 8 bits a pixel, and Qt paints only on 15 or more\n");
 }
 
+// A window that cannot be made ends the start-up: its user is told why, in a box and in one line, and
+// the program ends with status 1 once the box is closed.
+TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne) {
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    Program Run({UNCREATABLE_FORM_EXECUTABLE}, Server.Name(), {}, true);
+    XWindowId Box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Box = Screen.Find("Error")) != 0; }))
+        << "no box titled \"Error\" appeared within 10 s; the program said: " << Run.Errors();
+    Screen.RequestClose(Box);
+    EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the box's close request";
+    EXPECT_EQ(Run.Errors(), "uncreatable: :/no-such-window.json: no such window definition is built in\n");
+}
+
 } // namespace
