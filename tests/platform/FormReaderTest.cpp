@@ -32,7 +32,23 @@ public:
             throw std::runtime_error("cannot set up");
     }
     void Destroyed(TObject&) { ++Destroys; }
-    void Pressed(TObject&, TMouseButton, TShiftState, int, int) {}
+    void Pressed(TObject& Sender, TMouseButton Button, TShiftState, int X, int Y) {
+        Presses.push_back({&Sender, Button, X, Y});
+    }
+    // A handler of the same kind that the definition does not name.
+    void Moved(TObject& Sender, TMouseButton Button, TShiftState, int X, int Y) {
+        Moves.push_back({&Sender, Button, X, Y});
+    }
+
+    struct Press {
+        TObject* Sender;
+        TMouseButton Button;
+        int X;
+        int Y;
+        friend bool operator==(const Press&, const Press&) = default;
+    };
+    std::vector<Press> Presses;
+    std::vector<Press> Moves;
 
 private:
     friend class TForm;
@@ -44,7 +60,7 @@ const TFormClass<TTestForm> TTestForm::Class{
     "",
     {PUBLISHED(TTestForm, Area), PUBLISHED(TTestForm, Bar), PUBLISHED(TTestForm, Caption),
      PUBLISHED(TTestForm, List), PUBLISHED(TTestForm, Created), PUBLISHED(TTestForm, Destroyed),
-     PUBLISHED(TTestForm, Pressed)},
+     PUBLISHED(TTestForm, Moved), PUBLISHED(TTestForm, Pressed)},
 };
 
 // A complete definition, with its list's index given before its items.
@@ -75,8 +91,14 @@ TEST(FormReader, BuildsTheTreeFillsTheFieldsAndBindsTheEvents) {
     EXPECT_EQ(Form->List->Items(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Form->List->ItemIndex(), 1) << "the index applies after the items, wherever it stands";
     EXPECT_EQ(TTestForm::Creates, 1) << "OnCreate runs once";
-    EXPECT_TRUE(static_cast<bool>(Form->Area->OnMouseDown));
     EXPECT_FALSE(static_cast<bool>(Form->Area->OnMouseUp));
+    // The event reaches the member it names, of this form and no other, with what it was called with.
+    const auto Other = TForm::Create<TTestForm>(Good, "test.json");
+    ASSERT_TRUE(static_cast<bool>(Form->Area->OnMouseDown));
+    Form->Area->OnMouseDown(*Form->Area, TMouseButton::mbRight, {}, 7, -9);
+    EXPECT_EQ(Form->Presses, (std::vector<TTestForm::Press>{{Form->Area, TMouseButton::mbRight, 7, -9}}));
+    EXPECT_TRUE(Form->Moves.empty()) << "another handler of the same kind ran";
+    EXPECT_TRUE(Other->Presses.empty()) << "the other form's handler ran";
     EXPECT_EQ(Form->Bar->Width(), Form->Width()) << "the bar is aligned across the top";
 }
 
