@@ -93,7 +93,7 @@ TEST(Controls, ADropDownListSelectsNothingUntilAnIndexIsSetAndNothingAgainWhenIt
 }
 
 // Turning the wheel over a list on the way to somewhere else must not change it: only the list that has
-// the keyboard focus takes the wheel, and the wheel gives it no focus.
+// the keyboard focus takes the wheel.
 TEST(Controls, ADropDownListTakesTheWheelOnlyWhileItHasTheFocus) {
     const auto Form = MakeForm();
     TComboBox& List = *Form->List;
@@ -107,7 +107,7 @@ TEST(Controls, ADropDownListTakesTheWheelOnlyWhileItHasTheFocus) {
         const QPointF At(Widget.width() / 2.0, Widget.height() / 2.0);
         QWheelEvent Wheel(At, Widget.mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        // As the window system delivers it: Qt gives a widget the focus for a wheel only then.
+        // Marked as the window system's own, as a real wheel's is.
         QSpontaneKeyEvent::setSpontaneous(&Wheel);
         QApplication::sendEvent(&Widget, &Wheel);
     };
@@ -115,7 +115,9 @@ TEST(Controls, ADropDownListTakesTheWheelOnlyWhileItHasTheFocus) {
     Widget.clearFocus();
     TurnDown();
     EXPECT_EQ(List.ItemIndex(), 0) << "a list without the focus ignores the wheel";
-    EXPECT_FALSE(Widget.hasFocus()) << "and the wheel gives it none";
+    // That the wheel gives it no focus only a real window system can show: Qt gives a widget focus for a
+    // wheel on the way from the window, which an event sent here skips. ProgramWindowTest turns a real
+    // wheel over the real window for that.
 
     Widget.setFocus();
     ASSERT_TRUE(Widget.hasFocus());
