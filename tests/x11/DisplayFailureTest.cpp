@@ -131,4 +131,20 @@ TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne
     EXPECT_EQ(Run.Errors(), "uncreatable: :/no-such-window.json: no such window definition is built in\n");
 }
 
+// On a display that works, what Qt itself says while it starts reaches standard error as Qt said it:
+// the program holds Qt's messages back only to read a failure from them.
+TEST(StartUp, QtsOwnWarningOnAWorkingDisplayPassesThroughUnchanged) {
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}},
+                true);
+    XWindowId Window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+        << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: " << Run.Errors();
+    Screen.RequestClose(Window);
+    EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
+    EXPECT_THAT(Run.Errors(),
+                testing::MatchesRegex("Unknown scale factor rounding policy: nonsense\\. [^\n]*\n"));
+}
+
 } // namespace
