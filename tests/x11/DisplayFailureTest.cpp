@@ -104,6 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
             "TheWaylandDisplayCannotBeOpened",
             {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=no-compositor"},
             "pellandor: cannot open the Wayland display no-compositor"},
+        // The same failures under other names, which each line must name as given.
+        NoUsableDisplay{"AnotherX11DisplayCannotBeOpened",
+                        {"DISPLAY={folder}/elsewhere:7"},
+                        "pellandor: cannot open the X11 display {folder}/elsewhere:7"},
+        NoUsableDisplay{
+            "AnotherWaylandDisplayCannotBeOpened",
+            {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=second-seat"},
+            "pellandor: cannot open the Wayland display second-seat"},
+        NoUsableDisplay{
+            "QtHasNoOtherPlatform",
+            {"QT_QPA_PLATFORM=framebuffer9", "DISPLAY={folder}/no-server"},
+            R"(pellandor: Qt has no platform plugin "framebuffer9" \(it has ([a-z0-9-]+, )*xcb(, [a-z0-9-]+)*\))"},
         NoUsableDisplay{
             "QtHasNoSuchPlatform",
             {"QT_QPA_PLATFORM=nosuch", "DISPLAY={folder}/no-server"},
