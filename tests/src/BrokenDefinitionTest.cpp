@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +58,61 @@ TEST(BrokenDefinition, EachFailsWithExactlyTheMessageBesideIt) {
         } catch (const std::exception& Error) {
             ADD_FAILURE() << Source
                           << ": failed with neither a definition error nor a cast's: " << Error.what();
+        }
+    }
+}
+
+// The window's definition with Value at Path, a list of keys and indices from its root.
+std::string WindowWith(const std::vector<std::string>& Path, int Value) {
+    const std::function<QJsonValue(const QJsonValue&, std::size_t)> Replaced =
+        [&](const QJsonValue& Node, std::size_t At) -> QJsonValue {
+        if (At == Path.size())
+            return Value;
+        if (Node.isArray()) {
+            QJsonArray Items = Node.toArray();
+            const auto Index = static_cast<qsizetype>(std::stoi(Path[At]));
+            Items[Index] = Replaced(Items[Index], At + 1);
+            return Items;
+        }
+        QJsonObject Entries = Node.toObject();
+        const QString Key = QString::fromStdString(Path[At]);
+        Entries[Key] = Replaced(Entries[Key], At + 1);
+        return Entries;
+    };
+    const QJsonDocument Window =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadResource(":/frmMainFrm.json")));
+    return QJsonDocument(Replaced(Window.object(), 0).toObject()).toJson().toStdString();
+}
+
+// The other side of each rule's edge, whose far side the fixtures above hold: the window with one value
+// at the very edge of what its rule allows builds.
+TEST(DefinitionEdge, EachRuleTakesTheValueAtItsEdge) {
+    const struct {
+        std::vector<std::string> Path;
+        int Value;
+    } Edges[] = {
+        {{"Properties", "Left"}, 16777215},
+        {{"Properties", "Left"}, -16777215},
+        {{"Children", "0", "Properties", "Width"}, 0},
+        {{"Children", "0", "Properties", "Width"}, 16777215},
+        {{"Children", "0", "Properties", "Height"}, 0},
+        {{"Properties", "TextHeight"}, 1},
+        {{"Properties", "TextHeight"}, 16777215},
+        {{"Properties", "Font.Height"}, 1000},
+        {{"Properties", "Font.Height"}, -1000},
+        {{"Children", "1", "Properties", "TabOrder"}, 0},
+        {{"Children", "1", "Properties", "TabOrder"}, 16777215},
+        {{"Children", "1", "Children", "2", "Properties", "ItemIndex"}, -1},
+        {{"Children", "1", "Children", "2", "Properties", "ItemIndex"}, 1},
+    };
+    for (const auto& Edge : Edges) {
+        std::string Where;
+        for (const std::string& Key : Edge.Path)
+            Where += "/" + Key;
+        try {
+            TForm::Create<TMainFrm>(WindowWith(Edge.Path, Edge.Value), "edge.json");
+        } catch (const std::exception& E) {
+            ADD_FAILURE() << Where << " = " << Edge.Value << " was refused: " << E.what();
         }
     }
 }
