@@ -2,6 +2,7 @@
 
 #include "ClassRegistry.h"
 #include "Form.h"
+#include "Joined.h"
 
 #include <QJsonArray>
 
@@ -14,13 +15,6 @@
 using namespace DefinitionText;
 
 namespace {
-
-std::string Joined(const std::vector<std::string_view>& Names) {
-    std::string Text;
-    for (const std::string_view Name : Names)
-        Text += (Text.empty() ? "" : ", ") + std::string(Name);
-    return Text;
-}
 
 class Binder {
 public:
@@ -139,7 +133,7 @@ private:
         };
         const auto Allowed = [&](const std::string& Item) {
             if (std::find(Property.Names.begin(), Property.Names.end(), Item) == Property.Names.end())
-                Fail(FSource, Path, Name, Quoted(Item) + " is not one of " + Joined(Property.Names));
+                Fail(FSource, Path, Name, Quoted(Item) + " is not one of " + Joined(Property.Names, ", "));
         };
         switch (Property.Kind) {
         case TValueKind::Integer: {
@@ -164,7 +158,7 @@ private:
             return Strings();
         case TValueKind::OneOf: {
             if (!Value.isString())
-                Expected("one of " + Joined(Property.Names));
+                Expected("one of " + Joined(Property.Names, ", "));
             std::string Item = Value.toString().toStdString();
             Allowed(Item);
             return Item;

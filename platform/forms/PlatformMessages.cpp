@@ -1,5 +1,7 @@
 #include "PlatformMessages.h"
 
+#include "Joined.h"
+
 #include <cstdlib>
 #include <optional>
 
@@ -21,7 +23,7 @@ std::optional<std::string_view> After(std::string_view Text, std::string_view Pr
 }
 
 // The first double-quoted part of Text, quotes and all.
-std::string_view Quoted(std::string_view Text) {
+std::string_view FirstQuotedPart(std::string_view Text) {
     const auto Open = Text.find('"');
     const auto Close = Open == std::string_view::npos ? Open : Text.find('"', Open + 1);
     return Close == std::string_view::npos ? Text : Text.substr(Open, Close - Open + 1);
@@ -41,13 +43,6 @@ std::string_view FirstLine(std::string_view Text) {
 std::string Variable(const char* Name) {
     const char* Value = std::getenv(Name);
     return Value == nullptr ? std::string() : std::string(Value);
-}
-
-std::string Joined(const std::vector<std::string>& Parts, std::string_view Between) {
-    std::string Result;
-    for (const std::string& Part : Parts)
-        Result += (Result.empty() ? "" : std::string(Between)) + Part;
-    return Result;
 }
 
 } // namespace
@@ -81,11 +76,12 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
                 MissingAt = Reasons.size();
                 Reasons.emplace_back();
             }
-            Missing.emplace_back(Quoted(*Rest));
+            Missing.emplace_back(FirstQuotedPart(*Rest));
             OnlyDisplays = false;
         } else if (const auto Rest = After(Message, PluginFailed)) {
             if (!Explained) {
-                Reasons.push_back("Qt's platform plugin " + std::string(Quoted(*Rest)) + " could not start");
+                Reasons.push_back("Qt's platform plugin " + std::string(FirstQuotedPart(*Rest)) +
+                                  " could not start");
                 OnlyDisplays = false;
             }
             Explained = false;
