@@ -17,7 +17,7 @@ QRgb PixelOf(TColor Color) {
     return ToQColor(Color).rgba();
 }
 
-// The box a figure spans, sides in order, or none when it is empty or lies wholly outside the clip.
+// Whether Box, its sides in order, holds any pixel inside Clip: an empty box holds none.
 bool Visible(const TRect& Box, const TRect& Clip) {
     return Box.Left < Box.Right && Box.Top < Box.Bottom && Box.Left < Clip.Right && Clip.Left < Box.Right &&
            Box.Top < Clip.Bottom && Clip.Top < Box.Bottom;
