@@ -1,8 +1,8 @@
 #include "PaintBox.h"
 
-#include "CanvasPainter.h"
 #include "ClassInfo.h"
 #include "Dispatch.h"
+#include "PaintSession.h"
 #include "WidgetOf.h"
 
 #include <QAccessibleWidget>
@@ -149,14 +149,14 @@ void TPaintBox::SetColor(TColor AColor) {
 void TPaintBox::Repaint() {
     QWidget& Widget = WidgetOf(*this);
     // As Qt's own repaint leaves an area alone that is hidden or is being painted.
-    if (!Widget.isVisible() || !Widget.updatesEnabled() || CanvasPainter::Lent(Canvas))
+    if (!Widget.isVisible() || !Widget.updatesEnabled() || PaintSession::Lent(Canvas))
         return;
     const Shown Now{RectOf(Widget.rect()), Widget.devicePixelRatioF()};
     const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
     FShown.reset();
     QRegion Changed;
     {
-        CanvasPainter Record(Canvas, Now.Box);
+        PaintSession Record(Canvas, Now.Box);
         RunOnPaint(Record);
         if (!Record.Recorded()) {
             // Out of memory for the figures: nothing was written, so the handler draws them directly.
@@ -194,11 +194,11 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
     bool Written = false;
     Dispatch([&] {
         if (Region.rectCount() > RectanglesWrittenApart)
-            CanvasPainter::WriteRecorded(Canvas, Painter,
-                                         Widened(RectOf(Region.boundingRect()), Margin, Now.Box));
+            PaintSession::WriteRecorded(Canvas, Painter,
+                                        Widened(RectOf(Region.boundingRect()), Margin, Now.Box));
         else
             for (const QRect& Part : Region)
-                CanvasPainter::WriteRecorded(Canvas, Painter, Widened(RectOf(Part), Margin, Now.Box));
+                PaintSession::WriteRecorded(Canvas, Painter, Widened(RectOf(Part), Margin, Now.Box));
         Written = true;
     });
     if (Written)
@@ -209,11 +209,11 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
 // knows.
 void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How) {
     FShown.reset();
-    CanvasPainter Lend(Canvas, Painter, ClipRect, How);
-    RunOnPaint(Lend);
+    PaintSession Session(Canvas, Painter, ClipRect, How);
+    RunOnPaint(Session);
 }
 
-void TPaintBox::RunOnPaint(CanvasPainter& Session) {
+void TPaintBox::RunOnPaint(PaintSession& Session) {
     Canvas.Font = Font();
     Canvas.Brush.Color = Color();
     if (OnPaint)

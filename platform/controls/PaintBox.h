@@ -60,7 +60,7 @@ private:
     // OnPaint, drawing through Painter within ClipRect.
     void Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen);
     // Before OnPaint, the canvas takes the area's font and its colour as the brush.
-    void RunOnPaint(CanvasPainter& Session);
+    void RunOnPaint(PaintSession& Session);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 

@@ -1,7 +1,7 @@
 #include "Canvas.h"
 
-#include "CanvasPainter.h"
 #include "ColorToQt.h"
+#include "PaintSession.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,7 +33,7 @@ TCanvas::TCanvas() = default;
 
 TCanvas::~TCanvas() = default;
 
-CanvasPainter& TCanvas::Session() const {
+PaintSession& TCanvas::Session() const {
     if (FSession == nullptr)
         throw std::logic_error("the canvas is only drawn on while its control paints");
     return *FSession;
@@ -44,7 +44,7 @@ TRect TCanvas::ClipRect() const {
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
-    CanvasPainter& Target = Session();
+    PaintSession& Target = Session();
     if (!Visible(Rect, Target.ClipRect()))
         return;
     const QRgb Colour = PixelOf(Brush.Color);
@@ -52,7 +52,7 @@ void TCanvas::FillRect(const TRect& Rect) {
 }
 
 void TCanvas::Rectangle(const TRect& Rect) {
-    CanvasPainter& Target = Session();
+    PaintSession& Target = Session();
     const TRect Box = Spanned(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
     if (!Visible(Box, Target.ClipRect()))
         return;
@@ -61,7 +61,7 @@ void TCanvas::Rectangle(const TRect& Rect) {
 }
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
-    CanvasPainter& Target = Session();
+    PaintSession& Target = Session();
     const TRect Box = Spanned(X1, Y1, X2, Y2);
     if (!Visible(Box, Target.ClipRect()))
         return;

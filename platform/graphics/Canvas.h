@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-class CanvasPainter;
+class PaintSession;
 struct CanvasMemory;
 
 // A drawing surface that is lent to its user only while its control paints.
@@ -37,11 +37,11 @@ public:
     void Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
 
 private:
-    friend class CanvasPainter;
+    friend class PaintSession;
 
-    CanvasPainter& Session() const;
+    PaintSession& Session() const;
 
-    CanvasPainter* FSession{};
+    PaintSession* FSession{};
     // What the canvas keeps for its paints; made by the first paint that records.
     std::unique_ptr<CanvasMemory> FMemory;
 };

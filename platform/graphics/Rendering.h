@@ -9,8 +9,8 @@ enum class Rendering {
     Chosen,
     // Recorded, then written newest first, each visible pixel once.
     NewestFirst,
-    // Each figure drawn as it comes, oldest first, every pixel of every figure written.
-    Immediate,
+    // The direct path: each figure drawn as it comes, oldest first, every pixel of every figure written.
+    Direct,
     // Recorded and then dropped: what the figures cost before any pixel is written, for measuring.
     Discarded,
 };

@@ -120,7 +120,7 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
             return PaintImage(
                 W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
         };
-        const QImage Reference = Paint(Rendering::Immediate);
+        const QImage Reference = Paint(Rendering::Direct);
         for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
             const QImage Recorded = Paint(How);
             ASSERT_EQ(Picture(Recorded), Picture(Reference))
@@ -146,7 +146,7 @@ TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
         Canvas.Brush.Color = clBtnFace;
         Canvas.Rectangle({2, 2, 12, 12});
     };
-    const QImage Reference = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Immediate);
+    const QImage Reference = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Direct);
     const QImage Chosen = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Chosen);
     const QImage Newest = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::NewestFirst);
     QGuiApplication::setPalette(Saved);
@@ -190,7 +190,7 @@ TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
                 Canvas.Rectangle({Index % 4, Index % 3, 16 - Index % 5, 24 - Index % 2});
             }
         };
-        const QImage Reference = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Immediate);
+        const QImage Reference = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Direct);
         const QImage Chosen = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Chosen);
         EXPECT_EQ(Chosen, Reference) << Row.Where << Picture(Chosen) << "\nexpected" << Picture(Reference);
     }
@@ -227,16 +227,16 @@ TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
         if (Clipped)
             Painter.setClipRect(QRect(7, 5, 20, 13));
         TCanvas Canvas;
-        CanvasPainter Lend(Canvas, Painter, {0, 0, 40, 30}, How);
+        PaintSession Session(Canvas, Painter, {0, 0, 40, 30}, How);
         DrawAll(Canvas, Drawing);
-        Lend.Finish();
+        Session.Finish();
         Painter.end();
         return Image.convertToFormat(QImage::Format_ARGB32);
     };
     for (const QImage::Format Format : Formats)
         for (const qreal Ratio : {1.0, 2.0})
             for (const bool Clipped : {false, true}) {
-                const QImage Reference = Paint(Format, Ratio, Clipped, Rendering::Immediate);
+                const QImage Reference = Paint(Format, Ratio, Clipped, Rendering::Direct);
                 for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen})
                     EXPECT_EQ(Paint(Format, Ratio, Clipped, How), Reference)
                         << "format " << Format << " at " << Ratio

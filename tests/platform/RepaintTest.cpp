@@ -136,7 +136,7 @@ protected:
             [&](TCanvas& Canvas) {
                 Draw(Canvas, {0, 0, Width, Height}, Drawing, SIZE_MAX);
             },
-            Ratio(), Rendering::Immediate);
+            Ratio(), Rendering::Direct);
     }
 
     QPalette Palette;

@@ -2,7 +2,7 @@
 
 #include "AllocationFailure.h"
 #include "Application.h"
-#include "CanvasPainter.h"
+#include "PaintSession.h"
 
 #include <QBackingStore>
 #include <QPainter>
@@ -59,8 +59,7 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAReleaseMayFail) {
     // A hidden window gets no mouse events, so the release goes through the dispatch the paint box uses.
     const auto Release = [&] {
         Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, 420, 100);
-        Dispatch(
-            [&] { Form->PaintBox->OnMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 500, 180); });
+        Dispatch([&] { Form->PaintBox->OnMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, 500, 180); });
     };
     // The same two shapes each time, in a list that is full, and a pool with no block to spare.
     const auto Prepare = [&] {
@@ -171,19 +170,19 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
         const AllocationFailure::Armed Failing(FailAt);
         Failed = false;
         try {
-            CanvasPainter Lend(Canvas, Painter, {0, 0, W, H}, How);
+            PaintSession Session(Canvas, Painter, {0, 0, W, H}, How);
             Canvas.Brush.Color = clWhite;
             Canvas.FillRect(Canvas.ClipRect());
             for (int Index = 0; Index < Form->Shapes()->Count(); ++Index)
                 Form->Shapes()->Items(Index).Draw(Canvas);
-            Lend.Finish();
+            Session.Finish();
         } catch (const std::bad_alloc&) {
             Failed = true;
         }
         return std::pair{Image, AllocationFailure::Count()};
     };
     bool Failed = false;
-    for (const Rendering How : {Rendering::Chosen, Rendering::NewestFirst, Rendering::Immediate}) {
+    for (const Rendering How : {Rendering::Chosen, Rendering::NewestFirst, Rendering::Direct}) {
         const auto [Whole, Total] = Paint(How, 0, Failed);
         ASSERT_EQ(Whole.copy(0, 0, W, H).convertToFormat(QImage::Format_RGB32), Reference);
         ASSERT_GT(Total, 0);
@@ -198,7 +197,7 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
             }
             Reported += Failed;
         }
-        if (How == Rendering::Immediate) {
+        if (How == Rendering::Direct) {
             EXPECT_EQ(Reported, Total) << "drawing directly reports each allocation that failed";
         }
     }

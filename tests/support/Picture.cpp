@@ -1,6 +1,6 @@
 #include "Picture.h"
 
-#include "CanvasPainter.h"
+#include "PaintSession.h"
 
 #include <QPainter>
 
@@ -15,9 +15,9 @@ QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCan
     Image.fill(Qt::white);
     QPainter Painter(&Image);
     TCanvas Canvas;
-    CanvasPainter Lend(Canvas, Painter, Clip, How);
+    PaintSession Session(Canvas, Painter, Clip, How);
     Draw(Canvas);
-    Lend.Finish();
+    Session.Finish();
     return Image;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
-#include "CanvasPainter.h"
+#include "PaintSession.h"
 
 #include <QImage>
 

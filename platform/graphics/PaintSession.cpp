@@ -1,6 +1,6 @@
-#include "CanvasPainter.h"
+#include "PaintSession.h"
 
-#include "PaintersOrder.h"
+#include "DirectPath.h"
 
 #include <QPainter>
 
@@ -37,7 +37,7 @@ bool Touches(const DisplayItem& Item, const TRect& Clip) {
 }
 
 void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,
-           Rendering How, DirectDrawing& Direct) {
+           Rendering How, DirectPath& Direct) {
     if (NewestFirstPays(Figures, Clip, How)) {
         try {
             Memory.Writer.Write(Painter, Clip, Memory.Items);
@@ -49,16 +49,16 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
     }
     for (const DisplayItem& Recorded : Memory.Items)
         if (Touches(Recorded, Clip))
-            DrawInPaintersOrder(Painter, Clip, Recorded, Direct);
+            DrawDirect(Painter, Clip, Recorded, Direct);
 }
 
 } // namespace
 
-CanvasPainter::CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
+PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
     : FCanvas(Canvas), FPainter(&Painter), FClipRect(ClipRect), FHow(How) {
     // Every figure is made of filled rectangles.
     FPainter->setPen(Qt::NoPen);
-    if (FHow != Rendering::Immediate) {
+    if (FHow != Rendering::Direct) {
         try {
             if (!FCanvas.FMemory)
                 FCanvas.FMemory = std::make_unique<CanvasMemory>();
@@ -71,7 +71,7 @@ CanvasPainter::CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& Cl
     FCanvas.FSession = this;
 }
 
-CanvasPainter::CanvasPainter(TCanvas& Canvas, const TRect& ClipRect)
+PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect)
     : FCanvas(Canvas), FPainter(nullptr), FClipRect(ClipRect), FHow(Rendering::Chosen) {
     try {
         if (!FCanvas.FMemory)
@@ -83,7 +83,7 @@ CanvasPainter::CanvasPainter(TCanvas& Canvas, const TRect& ClipRect)
     FCanvas.FSession = this;
 }
 
-CanvasPainter::~CanvasPainter() {
+PaintSession::~PaintSession() {
     FCanvas.FSession = nullptr;
     try {
         Finish();
@@ -93,7 +93,7 @@ CanvasPainter::~CanvasPainter() {
     }
 }
 
-void CanvasPainter::Draw(const DisplayItem& Item) {
+void PaintSession::Draw(const DisplayItem& Item) {
     if (FRecording != nullptr) {
         try {
             if (FPainter != nullptr) {
@@ -118,7 +118,7 @@ void CanvasPainter::Draw(const DisplayItem& Item) {
 }
 
 // Over the last paint's figures, so that knowing what changed costs no second list.
-void CanvasPainter::RecordInPlace(const DisplayItem& Item) {
+void PaintSession::RecordInPlace(const DisplayItem& Item) {
     DisplayList& Items = FRecording->Items;
     if (FCount == Items.size()) {
         Items.emplace_back(Item);
@@ -132,7 +132,7 @@ void CanvasPainter::RecordInPlace(const DisplayItem& Item) {
     ++FCount;
 }
 
-void CanvasPainter::Finish() {
+void PaintSession::Finish() {
     if (FRecording == nullptr)
         return;
     CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
@@ -150,17 +150,17 @@ void CanvasPainter::Finish() {
         Write(*FPainter, FClipRect, FFigures, Memory, FHow, FDirect);
 }
 
-void CanvasPainter::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip) {
+void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip) {
     if (!Canvas.FMemory)
         return;
     Painter.setPen(Qt::NoPen);
     Coverings Figures;
     for (const DisplayItem& Item : Canvas.FMemory->Items)
         Figures.Add(Item, Clip);
-    DirectDrawing Direct;
+    DirectPath Direct;
     Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen, Direct);
 }
 
-void CanvasPainter::DrawNow(const DisplayItem& Item) {
-    DrawInPaintersOrder(*FPainter, FClipRect, Item, FDirect);
+void PaintSession::DrawNow(const DisplayItem& Item) {
+    DrawDirect(*FPainter, FClipRect, Item, FDirect);
 }

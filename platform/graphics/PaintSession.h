@@ -2,9 +2,9 @@
 
 #include "Canvas.h"
 #include "Damage.h"
+#include "DirectPath.h"
 #include "DisplayList.h"
 #include "NewestFirst.h"
-#include "PaintersOrder.h"
 #include "Rendering.h"
 
 #include <QRect>
@@ -45,18 +45,18 @@ struct Coverings {
 // Lends a canvas to its control for the length of one paint: while it lives, the canvas records its
 // figures, within the clip rectangle, and writes them through a painter. The canvas takes over the
 // painter's pen and brush.
-class CanvasPainter {
+class PaintSession {
 public:
-    CanvasPainter(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
-                  Rendering How = Rendering::Chosen);
+    PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
+                 Rendering How = Rendering::Chosen);
     // A paint that records its figures and writes none, for a control that needs to know what changed
     // before it asks for pixels: WriteRecorded writes them afterwards.
-    CanvasPainter(TCanvas& Canvas, const TRect& ClipRect);
+    PaintSession(TCanvas& Canvas, const TRect& ClipRect);
     // Finishes the paint if Finish has not, leaving out only what could not be written.
-    ~CanvasPainter();
+    ~PaintSession();
 
-    CanvasPainter(const CanvasPainter&) = delete;
-    CanvasPainter& operator=(const CanvasPainter&) = delete;
+    PaintSession(const PaintSession&) = delete;
+    PaintSession& operator=(const PaintSession&) = delete;
 
     // Whether the canvas is lent to a paint now.
     static bool Lent(const TCanvas& Canvas) { return Canvas.FSession != nullptr; }
@@ -99,5 +99,5 @@ private:
     bool FRecorded{};
     Damage FChanged;
     Coverings FFigures;
-    DirectDrawing FDirect;
+    DirectPath FDirect;
 };

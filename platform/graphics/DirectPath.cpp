@@ -1,4 +1,4 @@
-#include "PaintersOrder.h"
+#include "DirectPath.h"
 
 #include "EllipseRows.h"
 
@@ -32,7 +32,7 @@ Box Intersection(const Box& A, const Box& B) {
 // painter a conversion.
 class Figure {
 public:
-    Figure(const TRect& Clip, DirectDrawing& Keep)
+    Figure(const TRect& Clip, DirectPath& Keep)
         : FClip{Clip.Left, Clip.Top, Clip.Right, Clip.Bottom}, FKeep(Keep) {
         FKeep.Inside.clear();
         FKeep.Outline.clear();
@@ -64,7 +64,7 @@ private:
     }
 
     Box FClip;
-    DirectDrawing& FKeep;
+    DirectPath& FKeep;
 };
 
 void AddRectangle(Figure& Target, const Box& B) {
@@ -119,7 +119,7 @@ void AddEllipse(Figure& Target, const Box& B) {
 
 } // namespace
 
-const QBrush& DirectDrawing::BrushFor(QRgb Colour) {
+const QBrush& DirectPath::BrushFor(QRgb Colour) {
     for (const auto& [Known, Brush] : Brushes)
         if (Known == Colour)
             return Brush;
@@ -127,7 +127,7 @@ const QBrush& DirectDrawing::BrushFor(QRgb Colour) {
     return Brushes.back().second;
 }
 
-void DrawInPaintersOrder(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectDrawing& Keep) {
+void DrawDirect(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectPath& Keep) {
     Figure Target(Clip, Keep);
     const Box B{Item.Left, Item.Top, Item.Right, Item.Bottom};
     switch (Item.Shape) {
