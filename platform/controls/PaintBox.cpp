@@ -78,8 +78,7 @@ int MarginAt(double Ratio) {
 }
 
 TRect Widened(const TRect& Box, int By, const TRect& Within) {
-    return {std::max(Box.Left - By, Within.Left), std::max(Box.Top - By, Within.Top),
-            std::min(Box.Right + By, Within.Right), std::min(Box.Bottom + By, Within.Bottom)};
+    return Intersection({Box.Left - By, Box.Top - By, Box.Right + By, Box.Bottom + By}, Within);
 }
 
 // Past this many rectangles, a region is written as its bounding box, within the painter's clip to it.

@@ -8,19 +8,9 @@
 
 namespace {
 
-// The pixel value of a colour as it stands now; a plain colour needs no look-up.
-QRgb PixelOf(TColor Color) {
-    const auto Value = static_cast<std::uint32_t>(Color);
-    if ((Value & 0xFF000000) == 0)
-        return qRgb(static_cast<int>(Value & 0xFF), static_cast<int>((Value >> 8) & 0xFF),
-                    static_cast<int>((Value >> 16) & 0xFF));
-    return ToQColor(Color).rgba();
-}
-
 // Whether Box, its sides in order, holds any pixel inside Clip: an empty box holds none.
 bool Visible(const TRect& Box, const TRect& Clip) {
-    return Box.Left < Box.Right && Box.Top < Box.Bottom && Box.Left < Clip.Right && Clip.Left < Box.Right &&
-           Box.Top < Clip.Bottom && Clip.Top < Box.Bottom;
+    return !IsEmpty(Box) && !IsEmpty(Intersection(Box, Clip));
 }
 
 TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
@@ -47,7 +37,7 @@ void TCanvas::FillRect(const TRect& Rect) {
     PaintSession& Target = Session();
     if (!Visible(Rect, Target.ClipRect()))
         return;
-    const QRgb Colour = PixelOf(Brush.Color);
+    const QRgb Colour = ToRgb(Brush.Color);
     Target.Draw({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, DisplayItem::Kind::Fill});
 }
 
@@ -56,7 +46,7 @@ void TCanvas::Rectangle(const TRect& Rect) {
     const TRect Box = Spanned(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
     if (!Visible(Box, Target.ClipRect()))
         return;
-    Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, PixelOf(Brush.Color), PixelOf(Pen.Color),
+    Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
                  DisplayItem::Kind::Rectangle});
 }
 
@@ -65,6 +55,6 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     const TRect Box = Spanned(X1, Y1, X2, Y2);
     if (!Visible(Box, Target.ClipRect()))
         return;
-    Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, PixelOf(Brush.Color), PixelOf(Pen.Color),
+    Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
                  DisplayItem::Kind::Ellipse});
 }

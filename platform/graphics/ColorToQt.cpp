@@ -34,6 +34,5 @@ std::optional<QPalette::ColorRole> DesktopRole(TColor Color) {
 QColor ToQColor(TColor Color) {
     if (const auto Role = DesktopRole(Color))
         return QGuiApplication::palette().color(*Role);
-    const auto Value = static_cast<std::uint32_t>(Color);
-    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
+    return QColor::fromRgb(PlainRgb(static_cast<std::uint32_t>(Color)));
 }

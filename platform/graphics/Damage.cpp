@@ -3,9 +3,8 @@
 #include <algorithm>
 
 void Damage::Add(const TRect& Box, const TRect& Within) {
-    const TRect Part{std::max(Box.Left, Within.Left), std::max(Box.Top, Within.Top),
-                     std::min(Box.Right, Within.Right), std::min(Box.Bottom, Within.Bottom)};
-    if (Part.Left >= Part.Right || Part.Top >= Part.Bottom)
+    const TRect Part = Intersection(Box, Within);
+    if (IsEmpty(Part))
         return;
     // A box inside the last one is the common case of a figure changed in place: old and new share it.
     if (FCount > 0) {

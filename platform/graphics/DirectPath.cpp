@@ -16,14 +16,15 @@ struct Box {
     std::int64_t Right{};
     std::int64_t Bottom{};
 
-    bool Empty() const { return Left >= Right || Top >= Bottom; }
     std::int64_t Width() const { return Right - Left; }
     std::int64_t Height() const { return Bottom - Top; }
 };
 
-Box Intersection(const Box& A, const Box& B) {
-    return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-            std::min(A.Bottom, B.Bottom)};
+// A piece of a figure lies within the figure's box, so its sides fit the rectangle type; only its
+// width and height, and the arithmetic that finds it, need the 64 bits.
+TRect RectOf(const Box& Piece) {
+    return {static_cast<std::int32_t>(Piece.Left), static_cast<std::int32_t>(Piece.Top),
+            static_cast<std::int32_t>(Piece.Right), static_cast<std::int32_t>(Piece.Bottom)};
 }
 
 // One figure's rectangles of brush and of outline, gathered and cut to the clip (which also brings
@@ -32,13 +33,12 @@ Box Intersection(const Box& A, const Box& B) {
 // painter a conversion.
 class Figure {
 public:
-    Figure(const TRect& Clip, DirectPath& Keep)
-        : FClip{Clip.Left, Clip.Top, Clip.Right, Clip.Bottom}, FKeep(Keep) {
+    Figure(const TRect& Clip, DirectPath& Keep) : FClip(Clip), FKeep(Keep) {
         FKeep.Inside.clear();
         FKeep.Outline.clear();
     }
 
-    const Box& Clip() const { return FClip; }
+    const TRect& Clip() const { return FClip; }
 
     void Inside(const Box& B) { Add(B, FKeep.Inside); }
     void Outline(const Box& B) { Add(B, FKeep.Outline); }
@@ -50,10 +50,10 @@ public:
 
 private:
     void Add(const Box& B, std::vector<QRect>& Rects) const {
-        const Box Visible = Intersection(B, FClip);
-        if (!Visible.Empty())
-            Rects.emplace_back(static_cast<int>(Visible.Left), static_cast<int>(Visible.Top),
-                               static_cast<int>(Visible.Width()), static_cast<int>(Visible.Height()));
+        const TRect Visible = Intersection(RectOf(B), FClip);
+        if (!IsEmpty(Visible))
+            Rects.emplace_back(Visible.Left, Visible.Top, Visible.Right - Visible.Left,
+                               Visible.Bottom - Visible.Top);
     }
 
     void Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Color) const {
@@ -63,7 +63,7 @@ private:
         Painter.drawRects(Rects.data(), static_cast<int>(Rects.size()));
     }
 
-    Box FClip;
+    TRect FClip;
     DirectPath& FKeep;
 };
 
@@ -98,7 +98,7 @@ void AddEllipse(Figure& Target, const Box& B) {
         Target.Outline({B.Left + InsideEnd, Rows.Top, B.Left + Width - Rows.Start, Rows.Bottom});
     };
 
-    const Box Visible = Intersection(B, Target.Clip());
+    const TRect Visible = Intersection(RectOf(B), Target.Clip());
     std::int64_t Row = Visible.Top - B.Top;
     std::int64_t Above = EllipseRowStartAnywhere(Width, Height, Row - 1);
     std::int64_t Here = EllipseRowStartAnywhere(Width, Height, Row);

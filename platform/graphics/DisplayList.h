@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rect.h"
+
 #include <QRgb>
 
 #include <cstdint>
@@ -18,6 +20,8 @@ struct DisplayItem {
     QRgb Inside;  // the brush
     QRgb Outline; // the pen; a fill has none and gives its brush here
     Kind Shape;
+
+    TRect Box() const { return {Left, Top, Right, Bottom}; }
 };
 static_assert(sizeof(DisplayItem) <= 32, "a paint may record millions of figures");
 

@@ -6,14 +6,13 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
     FFree.Reset(Clip);
     FRuns.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
-        const std::int64_t Left = std::max(Item->Left, Clip.Left);
-        const std::int64_t Right = std::min(Item->Right, Clip.Right);
-        if (Left >= Right)
+        const TRect Visible = Intersection(Item->Box(), Clip);
+        if (IsEmpty(Visible))
             continue;
-        const std::int32_t Top = std::max(Item->Top, Clip.Top);
-        const std::int32_t Bottom = std::min(Item->Bottom, Clip.Bottom);
-        if (Top >= Bottom)
-            continue;
+        const std::int64_t Left = Visible.Left;
+        const std::int64_t Right = Visible.Right;
+        const std::int32_t Top = Visible.Top;
+        const std::int32_t Bottom = Visible.Bottom;
         ItemRows Rows(*Item, Top, Bottom, FStarts);
         for (std::int32_t Y = FFree.NextOpenRow(Top); Y < Bottom; Y = FFree.NextOpenRow(Y + 1)) {
             // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.

@@ -10,10 +10,6 @@
 
 namespace {
 
-TRect BoxOf(const DisplayItem& Item) {
-    return {Item.Left, Item.Top, Item.Right, Item.Bottom};
-}
-
 bool SameFigure(const DisplayItem& A, const DisplayItem& B) {
     return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom &&
            A.Inside == B.Inside && A.Outline == B.Outline && A.Shape == B.Shape;
@@ -32,8 +28,7 @@ bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How)
 }
 
 bool Touches(const DisplayItem& Item, const TRect& Clip) {
-    return Item.Left < Clip.Right && Clip.Left < Item.Right && Item.Top < Clip.Bottom &&
-           Clip.Top < Item.Bottom;
+    return !IsEmpty(Intersection(Item.Box(), Clip));
 }
 
 void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,
@@ -122,11 +117,11 @@ void PaintSession::RecordInPlace(const DisplayItem& Item) {
     DisplayList& Items = FRecording->Items;
     if (FCount == Items.size()) {
         Items.emplace_back(Item);
-        FChanged.Add(BoxOf(Item), FClipRect);
+        FChanged.Add(Item.Box(), FClipRect);
     } else if (DisplayItem& Old = Items[FCount]; FDiffers || !SameFigure(Old, Item)) {
         FDiffers = true;
-        FChanged.Add(BoxOf(Old), FClipRect);
-        FChanged.Add(BoxOf(Item), FClipRect);
+        FChanged.Add(Old.Box(), FClipRect);
+        FChanged.Add(Item.Box(), FClipRect);
         Old = Item;
     }
     ++FCount;
@@ -138,7 +133,7 @@ void PaintSession::Finish() {
     CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
     if (FPainter == nullptr) {
         for (std::size_t Index = FCount; Index < Memory.Items.size(); ++Index)
-            FChanged.Add(BoxOf(Memory.Items[Index]), FClipRect);
+            FChanged.Add(Memory.Items[Index].Box(), FClipRect);
         Memory.Items.resize(FCount);
     }
     if (FHow == Rendering::Discarded) {

@@ -32,12 +32,9 @@ struct Coverings {
 
     // Inline: it runs for every figure of every paint.
     void Add(const DisplayItem& Item, const TRect& Clip) {
-        const std::int64_t Width =
-            std::min(Item.Right, Clip.Right) - std::int64_t{std::max(Item.Left, Clip.Left)};
-        const std::int64_t Height =
-            std::min(Item.Bottom, Clip.Bottom) - std::int64_t{std::max(Item.Top, Clip.Top)};
-        if (Width > 0 && Height > 0)
-            Area += Width * Height;
+        const TRect Part = Intersection(Item.Box(), Clip);
+        if (!IsEmpty(Part))
+            Area += (std::int64_t{Part.Right} - Part.Left) * (std::int64_t{Part.Bottom} - Part.Top);
         Opaque = Opaque && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255;
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // A box of pixels: columns Left up to but not including Right, rows Top up to but not including Bottom.
@@ -12,3 +13,15 @@ struct TRect {
 
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
+
+// Whether Box holds no pixel: a record whose sides are not in order holds none.
+constexpr bool IsEmpty(const TRect& Box) {
+    return Box.Left >= Box.Right || Box.Top >= Box.Bottom;
+}
+
+// The pixels that A and B both hold, sides in order; empty where they share none. The one cut of a
+// figure or a region to a clip.
+constexpr TRect Intersection(const TRect& A, const TRect& B) {
+    return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+            std::min(A.Bottom, B.Bottom)};
+}
