@@ -81,15 +81,16 @@ std::string Describe(const XDisplay::Box& Box) {
 TEST_F(RepaintTransfer, AReleaseDrawsOnTheWindowOnlyWithinTheNewShape) {
     Server = std::make_unique<XServer>();
     ASSERT_NO_FATAL_FAILURE(Open(Server->Name()));
-    // The first release after the window shows may write the whole area; the ones after it may not.
-    ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
     XDamageWatch Damage(Server->Name(), Window);
-    // Until the window has drawn nothing for a fifth of a second: an expose that came late, under load,
-    // repaints it all once more.
+    // Until the window has drawn nothing for a fifth of a second: under load, an expose may come late
+    // and paint it all once more.
     for (int Still = 0; Still < 4;) {
         std::this_thread::sleep_for(50ms);
         Still = Damage.Take().empty() ? Still + 1 : 0;
     }
+    // The first release after the window's own paints may write the whole area; the ones after it may not.
+    ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
+    Damage.Take();
     const struct {
         int X1, Y1, X2, Y2;
     } Drags[] = {{200, 100, 220, 120}, {140, 90, 110, 60}, {300, 200, 312, 250}, {400, 10, 520, 30}};
