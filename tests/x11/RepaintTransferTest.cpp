@@ -114,6 +114,8 @@ TEST_F(RepaintTransfer, AReleaseSendsTheDisplayAFewTimesTheNewShapesPixels) {
     Server = std::make_unique<XServer>(2560, 1600, 24, XReach::Network);
     Relay = std::make_unique<XRelay>(Server->Name());
     ASSERT_NO_FATAL_FAILURE(Open(Relay->Name(), 1920, 1080));
+    // Once the window's own paints have all been sent, a first release, which may send the whole area.
+    Relay->SettledToServer();
     ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
     constexpr int Side = 20;
     constexpr std::uint64_t ShapeBytes = Side * Side * 4;
