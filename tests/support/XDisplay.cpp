@@ -1,0 +1,203 @@
+#include "XDisplay.h"
+
+#include "XProtocol.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+
+Picture Picture::Part(int Left, int Top, int W, int H) const {
+    Picture Result{W, H, {}};
+    for (int Y = Top; Y < Top + H; ++Y)
+        for (int X = Left; X < Left + W; ++X)
+            Result.Pixels.push_back(At(X, Y));
+    return Result;
+}
+
+XDisplay::XDisplay(const std::string& Name) : FDisplay(XOpenDisplay(Name.c_str())) {
+    if (FDisplay == nullptr)
+        throw std::runtime_error("cannot open display " + Name);
+    XSetErrorHandler(KeepGoing);
+    int Event, Error, Major, Minor;
+    if (!XTestQueryExtension(FDisplay, &Event, &Error, &Major, &Minor))
+        throw std::runtime_error("the X server has no XTEST extension");
+}
+
+XDisplay::~XDisplay() {
+    XCloseDisplay(FDisplay);
+}
+
+std::string XDisplay::Title(Window W) const {
+    char* Name = nullptr;
+    std::string Result;
+    if (XFetchName(FDisplay, W, &Name) && Name != nullptr)
+        Result = Name;
+    XFree(Name);
+    return Result;
+}
+
+Window XDisplay::Find(const std::string& Title) const {
+    const auto Children = [&](Window Parent) {
+        Window Root, Up;
+        Window* List = nullptr;
+        unsigned Count = 0;
+        std::vector<Window> Result;
+        if (XQueryTree(FDisplay, Parent, &Root, &Up, &List, &Count))
+            Result.assign(List, List + Count);
+        XFree(List);
+        return Result;
+    };
+    const auto Titled = [&](Window W) {
+        XWindowAttributes Attributes;
+        return XGetWindowAttributes(FDisplay, W, &Attributes) && Attributes.map_state == IsViewable &&
+               this->Title(W) == Title;
+    };
+    for (const Window Top : Children(DefaultRootWindow(FDisplay))) {
+        if (Titled(Top))
+            return Top;
+        for (const Window Inner : Children(Top))
+            if (Titled(Inner))
+                return Inner;
+    }
+    return 0;
+}
+
+XDisplay::Box XDisplay::Geometry(Window W) const {
+    XWindowAttributes Attributes;
+    XGetWindowAttributes(FDisplay, W, &Attributes);
+    int X = 0, Y = 0;
+    Window Child;
+    XTranslateCoordinates(FDisplay, W, DefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
+    return {X, Y, Attributes.width, Attributes.height};
+}
+
+Picture XDisplay::Capture(Window W) const {
+    const Box Size = Geometry(W);
+    return Capture(W, 0, 0, Size.Width, Size.Height);
+}
+
+Picture XDisplay::Capture(Window W, int Left, int Top, int Width, int Height) const {
+    Picture Result{Width, Height, {}};
+    XImage* Image = XGetImage(FDisplay, W, Left, Top, static_cast<unsigned>(Width),
+                              static_cast<unsigned>(Height), AllPlanes, ZPixmap);
+    if (Image == nullptr)
+        throw std::runtime_error("cannot read the window's pixels");
+    // A channel of the screen's visual, as 8 bits: 15-, 16- and 30-bit screens keep other widths.
+    const auto Channel = [](unsigned long Pixel, unsigned long Mask) {
+        if (Mask == 0)
+            return 0u;
+        const int Shift = __builtin_ctzl(Mask);
+        const unsigned long Most = Mask >> Shift;
+        return static_cast<unsigned>((((Pixel & Mask) >> Shift) * 255 + Most / 2) / Most);
+    };
+    Result.Pixels.reserve(static_cast<std::size_t>(Width) * Height);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X) {
+            const unsigned long Pixel = XGetPixel(Image, X, Y);
+            Result.Pixels.push_back(Channel(Pixel, Image->red_mask) << 16 |
+                                    Channel(Pixel, Image->green_mask) << 8 |
+                                    Channel(Pixel, Image->blue_mask));
+        }
+    XDestroyImage(Image);
+    return Result;
+}
+
+std::optional<std::pair<long, long>> XDisplay::IconSize(Window W) const {
+    Atom Type;
+    int Format;
+    unsigned long Items, Remaining;
+    unsigned char* Data = nullptr;
+    const Atom Icon = XInternAtom(FDisplay, "_NET_WM_ICON", False);
+    std::optional<std::pair<long, long>> Size;
+    if (XGetWindowProperty(FDisplay, W, Icon, 0, 2, False, XA_CARDINAL, &Type, &Format, &Items, &Remaining,
+                           &Data) == Success &&
+        Items == 2) {
+        const auto* Values = reinterpret_cast<const long*>(Data);
+        Size = std::pair{Values[0], Values[1]};
+    }
+    XFree(Data);
+    return Size;
+}
+
+void XDisplay::MoveTo(int X, int Y) {
+    XTestFakeMotionEvent(FDisplay, -1, X, Y, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Button(unsigned Button, bool Down) {
+    XTestFakeButtonEvent(FDisplay, Button, Down ? True : False, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Key(const char* KeyName, bool Down) {
+    const KeyCode Code = XKeysymToKeycode(FDisplay, XStringToKeysym(KeyName));
+    if (Code == 0)
+        throw std::runtime_error(std::string("no key ") + KeyName);
+    XTestFakeKeyEvent(FDisplay, Code, Down ? True : False, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Tap(const char* KeyName) {
+    Key(KeyName, true);
+    Key(KeyName, false);
+}
+
+void XDisplay::Drag(Window W, int X1, int Y1, int X2, int Y2, unsigned ButtonNumber) {
+    const Box Client = Geometry(W);
+    MoveTo(Client.X + X1, Client.Y + Y1);
+    Button(ButtonNumber, true);
+    MoveTo(Client.X + (X1 + X2) / 2, Client.Y + (Y1 + Y2) / 2);
+    MoveTo(Client.X + X2, Client.Y + Y2);
+    Button(ButtonNumber, false);
+}
+
+void XDisplay::Focus(Window W) {
+    XSetInputFocus(FDisplay, W, RevertToParent, CurrentTime);
+    Sync();
+}
+
+void XDisplay::Resize(Window W, int Width, int Height) {
+    XResizeWindow(FDisplay, W, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    Sync();
+}
+
+void XDisplay::Move(Window W, int X, int Y) {
+    XMoveWindow(FDisplay, W, X, Y);
+    Sync();
+}
+
+void XDisplay::SetWorkArea(const Box& Area) {
+    const long Values[] = {Area.X, Area.Y, Area.Width, Area.Height};
+    XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), XInternAtom(FDisplay, "_NET_WORKAREA", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(Values), 4);
+    Sync();
+}
+
+void XDisplay::RequestClose(Window W) {
+    XEvent Event = ProtocolMessage(FDisplay, W, "WM_DELETE_WINDOW", CurrentTime);
+    XSendEvent(FDisplay, W, False, NoEventMask, &Event);
+    Sync();
+}
+
+Window XDisplay::Cover(int X, int Y, int Width, int Height) {
+    XSetWindowAttributes Attributes{};
+    Attributes.override_redirect = True;
+    Attributes.background_pixel = BlackPixel(FDisplay, DefaultScreen(FDisplay));
+    const Window W = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), X, Y, static_cast<unsigned>(Width),
+                                   static_cast<unsigned>(Height), 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &Attributes);
+    XMapRaised(FDisplay, W);
+    Sync();
+    return W;
+}
+
+void XDisplay::Destroy(Window W) {
+    XDestroyWindow(FDisplay, W);
+    Sync();
+}
+
+void XDisplay::Sync() {
+    XSync(FDisplay, False);
+}
