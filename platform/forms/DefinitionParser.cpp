@@ -1,6 +1,6 @@
 #include "DefinitionParser.h"
 
-#include "FormReader.h"
+#include "DefinitionError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
