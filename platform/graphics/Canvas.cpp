@@ -10,7 +10,7 @@ namespace {
 
 // Whether Box, its sides in order, holds any pixel inside Clip: an empty box holds none.
 bool Visible(const TRect& Box, const TRect& Clip) {
-    return !IsEmpty(Box) && !IsEmpty(Intersection(Box, Clip));
+    return Overlap(Box, Clip);
 }
 
 TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {

@@ -28,7 +28,7 @@ bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How)
 }
 
 bool Touches(const DisplayItem& Item, const TRect& Clip) {
-    return !IsEmpty(Intersection(Item.Box(), Clip));
+    return Overlap(Item.Box(), Clip);
 }
 
 void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,

@@ -19,6 +19,12 @@ constexpr bool IsEmpty(const TRect& Box) {
     return Box.Left >= Box.Right || Box.Top >= Box.Bottom;
 }
 
+// Whether A and B share a pixel: Intersection's test, for where only the answer is wanted.
+constexpr bool Overlap(const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom && A.Left < A.Right &&
+           A.Top < A.Bottom && B.Left < B.Right && B.Top < B.Bottom;
+}
+
 // The pixels that A and B both hold, sides in order; empty where they share none. The one cut of a
 // figure or a region to a clip.
 constexpr TRect Intersection(const TRect& A, const TRect& B) {
