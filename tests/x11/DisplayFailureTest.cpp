@@ -27,8 +27,13 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
     {
         // Closed before the server goes: Xlib ends a process whose connection breaks.
         XDisplay Screen(Server.Name());
-        ASSERT_TRUE(WaitUntil([&] { return Screen.Find("Pellandor - Shapes") != 0; }))
-            << "the window never appeared";
+        XWindowId Window = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+            << "the window never appeared within 10 s";
+        // Open and drawn: a server killed while Qt still makes the window's first buffer has Qt warn of
+        // the buffer too, which is not what a user whose display goes away meets.
+        ASSERT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 260, 300, 1, 1).At(0, 0) == 0xFFFFFF; }))
+            << "the drawing area never turned white within 10 s";
     }
     Server.Kill(GetParam());
     EXPECT_EQ(Run.WaitForExit(10s), 1);
