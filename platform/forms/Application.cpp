@@ -12,11 +12,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,67 +27,6 @@ constexpr const char* ErrorTitle = "Error";
 // none for 8, whatever its visual class (Qt 6.4.2 under Xvfb): a window there stays black and every
 // paint warns.
 constexpr int LeastPaintedDepth = 15;
-
-// The program cannot go on without a window system it can use; a message box would need one.
-[[noreturn]] void EndStartUp(const std::string& Why) {
-    Application.Tell(Why);
-    std::exit(EXIT_FAILURE);
-}
-
-// A message that Qt gave while its application object was being made. Until it is known whether the
-// window system started, each is held back: if it started they go on as they were, and if not the
-// user is told why in one line instead of Qt's guesses and advice.
-struct HeldMessage {
-    QtMsgType Type;
-    std::optional<std::string> File, Function, Category;
-    int Line;
-    QString Text;
-
-    static std::optional<std::string> Copy(const char* Text) {
-        return Text == nullptr ? std::nullopt : std::optional<std::string>(Text);
-    }
-    static const char* View(const std::optional<std::string>& Text) { return Text ? Text->c_str() : nullptr; }
-};
-
-QtMessageHandler QtOwnHandler;
-std::mutex HeldLock;
-// Set while the application object is being made.
-std::vector<HeldMessage>* Held;
-std::atomic<bool> DisplayLostTold;
-
-void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (QtOwnHandler != nullptr)
-        QtOwnHandler(Type, Context, Text);
-}
-
-void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    std::optional<std::string> StartFailed;
-    {
-        std::lock_guard Lock(HeldLock);
-        if (Held != nullptr) {
-            if (Type != QtFatalMsg) {
-                Held->push_back({Type, HeldMessage::Copy(Context.file), HeldMessage::Copy(Context.function),
-                                 HeldMessage::Copy(Context.category), Context.line, Text});
-                return;
-            }
-            // Qt gives up on the last platform plugin with a fatal message, and then aborts.
-            std::vector<std::string> Said;
-            for (const HeldMessage& Message : *Held)
-                Said.push_back(Message.Text.toStdString());
-            Held = nullptr;
-            StartFailed = StartUpFailure(Said, Text.toStdString());
-        }
-    }
-    if (StartFailed)
-        EndStartUp(*StartFailed);
-    // Qt ends the process right after this; once is enough to tell.
-    if (SaysDisplayLost(Text.toStdString())) {
-        if (!DisplayLostTold.exchange(true))
-            Application.Tell("the connection to the display was lost");
-        return;
-    }
-    PassOn(Type, Context, Text);
-}
 
 // Ends the message loop when the main window is closed, whatever other windows are open.
 class CloseWatcher final : public QObject {
@@ -139,19 +75,7 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
     FName = Identity.Name;
-    std::vector<HeldMessage> HeldWhileStarting;
-    Held = &HeldWhileStarting;
-    QtOwnHandler = qInstallMessageHandler(OnQtMessage);
-    FQt = std::make_unique<QtApplication>(Identity.Name);
-    {
-        std::lock_guard Lock(HeldLock);
-        Held = nullptr;
-    }
-    for (const HeldMessage& Message : HeldWhileStarting)
-        PassOn(Message.Type,
-               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
-                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
-               Message.Text);
+    StartHoldingQtMessages([&] { FQt = std::make_unique<QtApplication>(Identity.Name); });
     if (const QScreen* Screen = QGuiApplication::primaryScreen();
         Screen != nullptr && Screen->depth() < LeastPaintedDepth)
         EndStartUp("the screen has " + std::to_string(Screen->depth()) +

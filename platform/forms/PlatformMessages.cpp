@@ -1,6 +1,13 @@
 #include "PlatformMessages.h"
 
+#include "Application.h"
 #include "Joined.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <mutex>
 
 #include <cstdlib>
 #include <optional>
@@ -102,4 +109,84 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
     if (Reasons.empty())
         return "no platform plugin of Qt could start";
     return Joined(Reasons, "; ");
+}
+
+namespace {
+
+// A message that Qt gave while its application object was being made. Until it is known whether the
+// window system started, each is held back: if it started they go on as they were, and if not the
+// user is told why in one line instead of Qt's guesses and advice.
+struct HeldMessage {
+    QtMsgType Type;
+    std::optional<std::string> File, Function, Category;
+    int Line;
+    QString Text;
+
+    static std::optional<std::string> Copy(const char* Text) {
+        return Text == nullptr ? std::nullopt : std::optional<std::string>(Text);
+    }
+    static const char* View(const std::optional<std::string>& Text) { return Text ? Text->c_str() : nullptr; }
+};
+
+QtMessageHandler QtOwnHandler;
+std::mutex HeldLock;
+// Set while the application object is being made.
+std::vector<HeldMessage>* Held;
+std::atomic<bool> DisplayLostTold;
+
+void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (QtOwnHandler != nullptr)
+        QtOwnHandler(Type, Context, Text);
+}
+
+void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    std::optional<std::string> StartFailed;
+    {
+        std::lock_guard Lock(HeldLock);
+        if (Held != nullptr) {
+            if (Type != QtFatalMsg) {
+                Held->push_back({Type, HeldMessage::Copy(Context.file), HeldMessage::Copy(Context.function),
+                                 HeldMessage::Copy(Context.category), Context.line, Text});
+                return;
+            }
+            // Qt gives up on the last platform plugin with a fatal message, and then aborts.
+            std::vector<std::string> Said;
+            for (const HeldMessage& Message : *Held)
+                Said.push_back(Message.Text.toStdString());
+            Held = nullptr;
+            StartFailed = StartUpFailure(Said, Text.toStdString());
+        }
+    }
+    if (StartFailed)
+        EndStartUp(*StartFailed);
+    // Qt ends the process right after this; once is enough to tell.
+    if (SaysDisplayLost(Text.toStdString())) {
+        if (!DisplayLostTold.exchange(true))
+            Application.Tell("the connection to the display was lost");
+        return;
+    }
+    PassOn(Type, Context, Text);
+}
+
+} // namespace
+
+void EndStartUp(const std::string& Why) {
+    Application.Tell(Why);
+    std::exit(EXIT_FAILURE);
+}
+
+void StartHoldingQtMessages(const std::function<void()>& StartQt) {
+    std::vector<HeldMessage> HeldWhileStarting;
+    Held = &HeldWhileStarting;
+    QtOwnHandler = qInstallMessageHandler(OnQtMessage);
+    StartQt();
+    {
+        std::lock_guard Lock(HeldLock);
+        Held = nullptr;
+    }
+    for (const HeldMessage& Message : HeldWhileStarting)
+        PassOn(Message.Type,
+               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
+                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
+               Message.Text);
 }

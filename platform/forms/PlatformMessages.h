@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// What Qt's platform plugins say when the window system fails the program, read for the one line that
-// the user is told instead.
+// What Qt says while the program's window system starts and runs: held back, and read for the one
+// line that the user is told instead, when the window system fails the program.
 
 // Whether Message is a platform's report that its connection to the display broke. Qt ends the
 // process itself right after it.
@@ -14,3 +15,14 @@ bool SaysDisplayLost(std::string_view Message);
 // Why no window system could be started, from the messages Qt gave while it tried, in order, and the
 // fatal one it gave up with. Reads DISPLAY and WAYLAND_DISPLAY to name what is missing.
 std::string StartUpFailure(const std::vector<std::string>& Said, std::string_view Fatal);
+
+// Runs StartQt, which makes Qt's application object, with Qt's messages held back meanwhile: if Qt
+// gives up, the user is told why in one line and the program ends with status 1; if it starts, they go
+// on to Qt's own handler as they were. From then on each message goes on as it comes, but for a
+// platform's report that the display was lost, told once in the program's own line before Qt ends the
+// process.
+void StartHoldingQtMessages(const std::function<void()>& StartQt);
+
+// The program cannot go on without a window system it can use (a message box would need one): tells
+// Why in one line and ends with status 1.
+[[noreturn]] void EndStartUp(const std::string& Why);
