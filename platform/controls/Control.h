@@ -11,11 +11,18 @@
 class QWidget;
 struct TClassInfo;
 
-// Proof that a form is creating a control: a control belongs to its form, which frees it in step with
-// its widgets.
+// Proof that an owner of controls is creating a control: a control belongs to its owner (a form), which
+// frees it in step with its widgets.
 class ComponentKey {
-    friend class TForm;
+    friend class TControlOwner;
     ComponentKey() = default;
+};
+
+// What owns the controls it creates, and alone can make the key that a control's constructor takes.
+class TControlOwner {
+protected:
+    static ComponentKey CreationKey() { return {}; }
+    ~TControlOwner() = default;
 };
 
 // How a control follows its parent's size: alTop takes a strip of its own height across the top,

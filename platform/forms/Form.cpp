@@ -117,7 +117,7 @@ TForm::~TForm() {
 }
 
 TControl& TForm::CreateControl(const TClassInfo& Class, TControl& AParent) {
-    FControls.push_back(Class.Create(ComponentKey{}, AParent));
+    FControls.push_back(Class.Create(CreationKey(), AParent));
     return *FControls.back();
 }
 

@@ -23,7 +23,7 @@ template <typename T> using TFormPtr = std::unique_ptr<T, TFormDeleter>;
 // A top-level window built from its window definition, owning the controls created on it. It starts
 // hidden; OnCreate runs once the form is complete, and OnDestroy once it is hidden for good, before any
 // of it is torn down.
-class TForm : public TControl {
+class TForm : public TControl, private TControlOwner {
 public:
     ~TForm() override;
 
