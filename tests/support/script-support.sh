@@ -29,3 +29,15 @@ wait_for() { # seconds, description, command...
     shift 2
     wait_until "$seconds" "$@" || fail "$what did not happen within ${seconds}s"
 }
+
+# Ends a process of the test's: asked first, killed if it has not ended within 5 s. Only a child of
+# this shell can be waited for; another's is reaped by its own parent.
+stop() { # pid
+    kill -TERM "$1" 2>/dev/null || true
+    for _ in $(seq 50); do
+        alive "$1" || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}

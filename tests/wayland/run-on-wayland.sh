@@ -77,21 +77,10 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts"
 started=() # pids, in the order started
 
-# Stops the given pids and forgets them, so that the trap never signals a pid reused since.
-stop() {
-    local pid
-    for pid in "$@"; do
-        kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "$@"; do
-        for _ in $(seq 50); do
-            alive "$pid" || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        forget "$pid"
-    done
+# Stops a pid and forgets it, so that the trap never signals a pid reused since.
+stop_and_forget() { # pid
+    stop "$1"
+    forget "$1"
 }
 
 forget() {
@@ -108,7 +97,7 @@ cleanup() {
     local reversed=() i
     for ((i = ${#started[@]} - 1; i >= 0; i--)); do reversed+=("${started[i]}"); done
     # One at a time, newest first, so that weston never sees its X server go before it does.
-    for i in "${reversed[@]}"; do stop "$i"; done
+    for i in "${reversed[@]}"; do stop_and_forget "$i"; done
     cp -f "$runtime_dir"/*.log "$artifacts"/ 2>/dev/null || true
     rm -rf "$runtime_dir"
     say "logs and the screenshot are in $artifacts"
@@ -274,7 +263,7 @@ say "screenshot of the headless output: $artifacts/headless-screenshot.png (${sh
 
 alive "$headless_program" || fail "the program ended by itself on the headless compositor"
 # Then the compositor goes from under the open window, as when it crashes.
-stop "$headless_weston"
+stop_and_forget "$headless_weston"
 ended() { ! alive "$1"; }
 wait_for 10 "the program ending once its compositor was gone" ended "$headless_program"
 headless_status=0

@@ -68,17 +68,6 @@ children_of() {
     return 0
 }
 
-stop() { # pid
-    kill -TERM "$1" 2>/dev/null || true
-    for _ in $(seq 50); do
-        alive "$1" || break
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null || true
-    # Only a child of this shell can be waited for; another's is reaped by its own parent.
-    wait "$1" 2>/dev/null || true
-}
-
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
