@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QRegion>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -158,7 +157,8 @@ void TPaintBox::Repaint() {
         PaintSession Record(Canvas, Now.Box);
         RunOnPaint(Record);
         if (!Record.Recorded()) {
-            // Out of memory for the figures: nothing was written, so the handler draws them directly.
+            // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
+            // of the whole area that draws directly what it cannot record.
             Widget.repaint();
             return;
         }

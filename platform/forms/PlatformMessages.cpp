@@ -7,9 +7,8 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <mutex>
-
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 namespace {

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Whether Box, its sides in order, holds any pixel inside Clip: an empty box holds none.
-bool Visible(const TRect& Box, const TRect& Clip) {
-    return Overlap(Box, Clip);
-}
-
 TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
     return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
 }
@@ -35,7 +30,7 @@ TRect TCanvas::ClipRect() const {
 
 void TCanvas::FillRect(const TRect& Rect) {
     PaintSession& Target = Session();
-    if (!Visible(Rect, Target.ClipRect()))
+    if (!Overlap(Rect, Target.ClipRect()))
         return;
     const QRgb Colour = ToRgb(Brush.Color);
     Target.Draw({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, DisplayItem::Kind::Fill});
@@ -44,7 +39,7 @@ void TCanvas::FillRect(const TRect& Rect) {
 void TCanvas::Rectangle(const TRect& Rect) {
     PaintSession& Target = Session();
     const TRect Box = Spanned(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    if (!Visible(Box, Target.ClipRect()))
+    if (!Overlap(Box, Target.ClipRect()))
         return;
     Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
                  DisplayItem::Kind::Rectangle});
@@ -53,7 +48,7 @@ void TCanvas::Rectangle(const TRect& Rect) {
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
     PaintSession& Target = Session();
     const TRect Box = Spanned(X1, Y1, X2, Y2);
-    if (!Visible(Box, Target.ClipRect()))
+    if (!Overlap(Box, Target.ClipRect()))
         return;
     Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
                  DisplayItem::Kind::Ellipse});

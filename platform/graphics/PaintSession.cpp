@@ -4,7 +4,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -27,10 +26,6 @@ bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How)
            2 * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
 }
 
-bool Touches(const DisplayItem& Item, const TRect& Clip) {
-    return Overlap(Item.Box(), Clip);
-}
-
 void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,
            Rendering How, DirectPath& Direct) {
     if (NewestFirstPays(Figures, Clip, How)) {
@@ -43,7 +38,7 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
         }
     }
     for (const DisplayItem& Recorded : Memory.Items)
-        if (Touches(Recorded, Clip))
+        if (Overlap(Recorded.Box(), Clip))
             DrawDirect(Painter, Clip, Recorded, Direct);
 }
 
@@ -152,8 +147,7 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     Coverings Figures;
     for (const DisplayItem& Item : Canvas.FMemory->Items)
         Figures.Add(Item, Clip);
-    DirectPath Direct;
-    Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen, Direct);
+    Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen, Canvas.FMemory->Direct);
 }
 
 void PaintSession::DrawNow(const DisplayItem& Item) {

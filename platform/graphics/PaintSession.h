@@ -10,7 +10,6 @@
 #include <QRect>
 #include <QRgb>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +21,8 @@ class QPainter;
 struct CanvasMemory {
     DisplayList Items;
     NewestFirst Writer;
+    // For writing Items again after the paint that recorded them has ended.
+    DirectPath Direct;
 };
 
 // What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps
