@@ -1,6 +1,6 @@
 #include "Drawing.h"
 
-#include "EllipseRows.h"
+#include "render/EllipseRows.h"
 
 #include <algorithm>
 #include <random>

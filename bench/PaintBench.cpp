@@ -1,6 +1,6 @@
 // Painting, adding a shape and memory, each against a baseline measured in the same run.
 #include "Drawing.h"
-#include "WidgetOf.h"
+#include "widget/WidgetOf.h"
 
 #include <QApplication>
 #include <QPainter>

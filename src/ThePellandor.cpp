@@ -1,5 +1,5 @@
-#include "Application.h"
 #include "ThePellandorIdentity.h"
+#include "forms/Application.h"
 #include "frmMainFrm.h"
 
 int main() {

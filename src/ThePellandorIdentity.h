@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application.h"
+#include "forms/Application.h"
 
 // What the program says of itself to the desktop: its name, its icon and its desktop entry's id.
 extern const TApplicationIdentity ThePellandorIdentity;

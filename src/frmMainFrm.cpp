@@ -1,7 +1,7 @@
 #include "frmMainFrm.h"
 
-#include "Cast.h"
-#include "FreeAndNil.h"
+#include "objects/Cast.h"
+#include "objects/FreeAndNil.h"
 #include "uEllipse.h"
 #include "uRectangle.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ComboBox.h"
-#include "Form.h"
-#include "Label.h"
-#include "ObjectList.h"
-#include "PaintBox.h"
-#include "Panel.h"
-#include "Point.h"
-#include "Published.h"
+#include "controls/ComboBox.h"
+#include "controls/Label.h"
+#include "controls/PaintBox.h"
+#include "controls/Panel.h"
+#include "forms/Form.h"
+#include "forms/Published.h"
+#include "graphics/Point.h"
+#include "objects/ObjectList.h"
 #include "uShape.h"
 
 #include <memory>

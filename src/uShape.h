@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Canvas.h"
-#include "Color.h"
-#include "Object.h"
-#include "Point.h"
+#include "graphics/Canvas.h"
+#include "graphics/Color.h"
+#include "graphics/Point.h"
+#include "objects/Object.h"
 
 #include <concepts>
 #include <cstdint>

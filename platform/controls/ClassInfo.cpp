@@ -1,4 +1,4 @@
-#include "ClassInfo.h"
+#include "controls/ClassInfo.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "ComboBox.h"
+#include "controls/ComboBox.h"
 
-#include "ClassInfo.h"
-#include "WidgetOf.h"
+#include "controls/ClassInfo.h"
+#include "widget/WidgetOf.h"
 
 #include <QComboBox>
 #include <QWheelEvent>

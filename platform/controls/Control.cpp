@@ -1,8 +1,8 @@
-#include "Control.h"
+#include "controls/Control.h"
 
-#include "ClassInfo.h"
-#include "ColorToQt.h"
-#include "WidgetOf.h"
+#include "controls/ClassInfo.h"
+#include "render/ColorToQt.h"
+#include "widget/WidgetOf.h"
 
 #include <QFont>
 #include <QFontMetricsF>

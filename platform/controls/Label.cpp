@@ -1,7 +1,7 @@
-#include "Label.h"
+#include "controls/Label.h"
 
-#include "ClassInfo.h"
-#include "WidgetOf.h"
+#include "controls/ClassInfo.h"
+#include "widget/WidgetOf.h"
 
 #include <QLabel>
 

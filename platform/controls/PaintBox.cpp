@@ -1,9 +1,9 @@
-#include "PaintBox.h"
+#include "controls/PaintBox.h"
 
-#include "ClassInfo.h"
-#include "Dispatch.h"
-#include "PaintSession.h"
-#include "WidgetOf.h"
+#include "controls/ClassInfo.h"
+#include "controls/Dispatch.h"
+#include "render/PaintSession.h"
+#include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
 #include <QImage>

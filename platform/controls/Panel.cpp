@@ -1,7 +1,7 @@
-#include "Panel.h"
+#include "controls/Panel.h"
 
-#include "ClassInfo.h"
-#include "WidgetOf.h"
+#include "controls/ClassInfo.h"
+#include "widget/WidgetOf.h"
 
 #include <QFrame>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "forms/Application.h"
 
-#include "PlatformMessages.h"
-#include "WidgetOf.h"
+#include "messages/PlatformMessages.h"
+#include "widget/WidgetOf.h"
 
 #include <QApplication>
 #include <QIcon>

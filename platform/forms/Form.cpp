@@ -1,10 +1,10 @@
-#include "Form.h"
+#include "forms/Form.h"
 
-#include "Cast.h"
-#include "ClassInfo.h"
-#include "ColorToQt.h"
-#include "Dispatch.h"
-#include "WidgetOf.h"
+#include "controls/ClassInfo.h"
+#include "controls/Dispatch.h"
+#include "objects/Cast.h"
+#include "render/ColorToQt.h"
+#include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
 #include <QMoveEvent>

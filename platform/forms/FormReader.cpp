@@ -1,7 +1,7 @@
-#include "FormReader.h"
+#include "forms/FormReader.h"
 
-#include "DefinitionBinder.h"
-#include "DefinitionParser.h"
+#include "reading/DefinitionBinder.h"
+#include "reading/DefinitionParser.h"
 
 #include <QFile>
 

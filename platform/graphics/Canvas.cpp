@@ -1,7 +1,7 @@
-#include "Canvas.h"
+#include "graphics/Canvas.h"
 
-#include "ColorToQt.h"
-#include "PaintSession.h"
+#include "render/ColorToQt.h"
+#include "render/PaintSession.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "Cast.h"
+#include "objects/Cast.h"
 
 #include <cxxabi.h>
 

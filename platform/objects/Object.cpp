@@ -1,4 +1,4 @@
-#include "Object.h"
+#include "objects/Object.h"
 
 #include <memory_resource>
 

@@ -1,6 +1,6 @@
-#include "Canvas.h"
-#include "ColorToQt.h"
+#include "graphics/Canvas.h"
 #include "Picture.h"
+#include "render/ColorToQt.h"
 
 #include <QGuiApplication>
 #include <QPalette>

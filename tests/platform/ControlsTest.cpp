@@ -1,9 +1,9 @@
-#include "ComboBox.h"
-#include "Dispatch.h"
-#include "Form.h"
-#include "Label.h"
-#include "PaintBox.h"
-#include "WidgetOf.h"
+#include "controls/ComboBox.h"
+#include "controls/Dispatch.h"
+#include "controls/Label.h"
+#include "controls/PaintBox.h"
+#include "forms/Form.h"
+#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

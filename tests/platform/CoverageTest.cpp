@@ -1,4 +1,4 @@
-#include "Coverage.h"
+#include "render/Coverage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Run on the offscreen platform with the screens of two-screens.json, which CTest gives it: a first
 // screen at the origin and a second, smaller, away from it. The platform frames each window, so these
 // cases count a frame too.
-#include "Form.h"
-#include "WidgetOf.h"
+#include "forms/Form.h"
+#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Cast.h"
-#include "ComboBox.h"
-#include "Form.h"
-#include "Label.h"
-#include "PaintBox.h"
-#include "Panel.h"
-#include "WidgetOf.h"
+#include "controls/ComboBox.h"
+#include "controls/Label.h"
+#include "controls/PaintBox.h"
+#include "controls/Panel.h"
+#include "forms/Form.h"
+#include "objects/Cast.h"
+#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

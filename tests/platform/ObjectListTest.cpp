@@ -1,4 +1,4 @@
-#include "ObjectList.h"
+#include "objects/ObjectList.h"
 
 #include <gtest/gtest.h>
 

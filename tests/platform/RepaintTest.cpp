@@ -1,8 +1,8 @@
-#include "Dispatch.h"
-#include "Form.h"
-#include "PaintBox.h"
 #include "Picture.h"
-#include "WidgetOf.h"
+#include "controls/Dispatch.h"
+#include "controls/PaintBox.h"
+#include "forms/Form.h"
+#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Cast.h"
-#include "FormReader.h"
+#include "forms/FormReader.h"
 #include "frmMainFrm.h"
+#include "objects/Cast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MainFrmFixture.h"
 
 #include "AllocationFailure.h"
-#include "Application.h"
-#include "PaintSession.h"
+#include "forms/Application.h"
+#include "render/PaintSession.h"
 
 #include <QBackingStore>
 #include <QPainter>

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "Picture.h"
-#include "WidgetOf.h"
 #include "frmMainFrm.h"
 #include "uEllipse.h"
 #include "uRectangle.h"
+#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

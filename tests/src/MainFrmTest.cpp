@@ -1,6 +1,6 @@
 #include "MainFrmFixture.h"
 
-#include "Cast.h"
+#include "objects/Cast.h"
 
 #include <typeinfo>
 

@@ -1,8 +1,8 @@
 #include "MainFrmFixture.h"
 
-#include "Application.h"
-#include "Cast.h"
-#include "FormReader.h"
+#include "forms/Application.h"
+#include "forms/FormReader.h"
+#include "objects/Cast.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "Picture.h"
 
-#include "PaintSession.h"
+#include "render/PaintSession.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Canvas.h"
-#include "PaintSession.h"
+#include "graphics/Canvas.h"
+#include "render/PaintSession.h"
 
 #include <QImage>
 

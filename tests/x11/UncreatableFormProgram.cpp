@@ -1,7 +1,7 @@
 // A program on the layer whose one window cannot be made, for the tests of what its user meets then:
 // its definition is not built in.
-#include "Application.h"
-#include "Form.h"
+#include "forms/Application.h"
+#include "forms/Form.h"
 
 namespace {
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "controls/Control.h"
+#include "controls/Events.h"
+#include "graphics/Canvas.h"
+#include "graphics/Color.h"
+#include "graphics/Rect.h"
+#include "graphics/Rendering.h"
+
+#include <optional>
+
+class QImage;
+class QPainter;
+class QRegion;
+
+// An area that its owner paints through OnPaint, and that reports mouse presses and releases. After a
+// press it holds the mouse, so the matching release reaches it wherever the pointer has gone.
+class TPaintBox final : public TControl {
+public:
+    TPaintBox(ComponentKey, TControl& AParent);
+
+    // What the class publishes to window definitions.
+    static const TClassInfo& ClassInfo();
+
+    // Drawing surface, lent to OnPaint; it keeps its pen between paints.
+    TCanvas Canvas;
+
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnPaint;
+
+    // The area's own colour, or while ParentColor holds, its parent's.
+    TColor Color() const override;
+    void SetColor(TColor AColor);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool AParentColor) { FParentColor = AParentColor; }
+
+    // Paints the whole area at once: OnPaint has run, with the whole area as its clip, when this returns
+    // (if the area is on screen). Of the pixels, only those where the figures differ from the last
+    // paint's are written and sent to the screen.
+    void Repaint();
+
+    // For checks and measurements that need the area's pixels without a window on screen: Clip of the
+    // area goes onto Image by the very paint a paint event makes, OnPaint and all, so what they see is
+    // what the window would show. Image is in the area's coordinates, at its own device pixel ratio.
+    void PaintTo(QImage& Image, const TRect& Clip, Rendering How = Rendering::Chosen);
+
+private:
+    friend class PaintBoxWidget;
+
+    // What the screen shows of the area where it is known to be what the canvas holds: the figures it
+    // recorded over the whole area, at that size and device pixel ratio.
+    struct Shown {
+        TRect Box;
+        double Ratio;
+    };
+
+    // A paint event: Repaint's own writes what the canvas recorded; any other runs OnPaint.
+    void PaintEvent(QPainter& Painter, const QRegion& Region);
+    // OnPaint, drawing through Painter within ClipRect.
+    void Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen);
+    // Before OnPaint, the canvas takes the area's font and its colour as the brush.
+    void RunOnPaint(PaintSession& Session);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    TColor FColor{clBtnFace};
+    bool FParentColor{true};
+    std::optional<Shown> FShown;
+    // Set while Repaint waits for its paint event, with what the screen shows once it is written.
+    std::optional<Shown> FPending;
+};

@@ -1,0 +1,26 @@
+#include "render/Damage.h"
+
+#include <algorithm>
+
+void Damage::Add(const TRect& Box, const TRect& Within) {
+    const TRect Part = Intersection(Box, Within);
+    if (IsEmpty(Part))
+        return;
+    // A box inside the last one is the common case of a figure changed in place: old and new share it.
+    if (FCount > 0) {
+        const TRect& Last = FBoxes[FCount - 1];
+        if (Last.Left <= Part.Left && Last.Top <= Part.Top && Part.Right <= Last.Right &&
+            Part.Bottom <= Last.Bottom)
+            return;
+    }
+    if (FCount < Apart) {
+        FBoxes[FCount++] = Part;
+        return;
+    }
+    TRect All = Part;
+    for (const TRect& Kept : FBoxes)
+        All = {std::min(All.Left, Kept.Left), std::min(All.Top, Kept.Top), std::max(All.Right, Kept.Right),
+               std::max(All.Bottom, Kept.Bottom)};
+    FBoxes[0] = All;
+    FCount = 1;
+}

@@ -1,0 +1,35 @@
+#include "render/NewestFirst.h"
+
+#include <algorithm>
+
+void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items) {
+    FFree.Reset(Clip);
+    FRuns.Reset(Clip);
+    for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
+        const TRect Visible = Intersection(Item->Box(), Clip);
+        if (IsEmpty(Visible))
+            continue;
+        const std::int64_t Left = Visible.Left;
+        const std::int64_t Right = Visible.Right;
+        const std::int32_t Top = Visible.Top;
+        const std::int32_t Bottom = Visible.Bottom;
+        ItemRows Rows(*Item, Top, Bottom, FStarts);
+        for (std::int32_t Y = FFree.NextOpenRow(Top); Y < Bottom; Y = FFree.NextOpenRow(Y + 1)) {
+            // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.
+            if (Item->Shape == DisplayItem::Kind::Ellipse && !FFree.Open(Y, Left, Right))
+                continue;
+            const ItemRow Row = Rows.At(Y);
+            const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
+                if (From < To)
+                    FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
+            };
+            FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
+                       [&](std::int64_t From, std::int64_t To) {
+                           Write(From, std::min(To, Row.InsideStart), Item->Outline);
+                           Write(std::max(From, Row.InsideStart), std::min(To, Row.InsideEnd), Item->Inside);
+                           Write(std::max(From, Row.InsideEnd), To, Item->Outline);
+                       });
+        }
+    }
+    FRuns.WriteTo(Painter);
+}

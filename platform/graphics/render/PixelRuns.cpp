@@ -1,0 +1,111 @@
+#include "render/PixelRuns.h"
+
+#include "render/ImageTarget.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+void PixelRuns::Reset(const TRect& Clip) {
+    FClip = Clip;
+    const auto Rows = static_cast<std::size_t>(std::max(0, Clip.Bottom - Clip.Top));
+    if (FRows.size() < Rows)
+        FRows.resize(Rows);
+    for (std::size_t Row = 0; Row < Rows; ++Row)
+        FRows[Row].clear();
+}
+
+void PixelRuns::Tidy(std::vector<Run>& Row) {
+    if (Row.size() < 2)
+        return;
+    std::sort(Row.begin(), Row.end(), [](const Run& A, const Run& B) { return A.Left < B.Left; });
+    std::size_t Kept = 0;
+    for (std::size_t Next = 1; Next < Row.size(); ++Next) {
+        if (Row[Kept].Right == Row[Next].Left && Row[Kept].Colour == Row[Next].Colour)
+            Row[Kept].Right = Row[Next].Right;
+        else
+            Row[++Kept] = Row[Next];
+    }
+    Row.resize(Kept + 1);
+}
+
+void PixelRuns::WriteTo(QPainter& Painter) {
+    if (const std::optional<ImageTarget> Image = ImageTarget::Of(Painter)) {
+        WriteIntoImage(*Image);
+        return;
+    }
+    const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
+    for (std::size_t Row = 0; Row < Rows; ++Row)
+        Tidy(FRows[Row]);
+    WriteThroughPainter(Painter);
+}
+
+// Row after row, so that each row's pixels are written while they are in the cache; within a row the
+// runs' order does not matter, as they never overlap.
+void PixelRuns::WriteIntoImage(const ImageTarget& Image) const {
+    const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
+    const bool Within =
+        Image.Holds(QRect(FClip.Left, FClip.Top, FClip.Right - FClip.Left, FClip.Bottom - FClip.Top));
+    for (std::size_t Row = 0; Row < Rows; ++Row) {
+        const std::int64_t Y = FClip.Top + static_cast<std::int64_t>(Row);
+        for (const Run& Columns : FRows[Row]) {
+            if (Within)
+                Image.FillWithin(Y, Columns.Left, Columns.Right, Columns.Colour);
+            else
+                Image.Fill(Y, Columns.Left, Columns.Right, Columns.Colour);
+        }
+    }
+}
+
+// Runs that repeat from row to row become one rectangle, and each colour one call: the painter's cost
+// is mostly per call and per rectangle.
+void PixelRuns::WriteThroughPainter(QPainter& Painter) {
+    for (ColourRects& Colour : FRects)
+        Colour.Rects.clear();
+    FOpen.clear();
+    const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
+    for (std::size_t Row = 0; Row < Rows; ++Row) {
+        const auto Y = static_cast<std::int32_t>(FClip.Top + static_cast<std::int64_t>(Row));
+        const std::vector<Run>& Runs = FRows[Row];
+        FStillOpen.clear();
+        std::size_t Open = 0;
+        std::size_t Next = 0;
+        while (Open < FOpen.size() || Next < Runs.size()) {
+            if (Next == Runs.size() || (Open < FOpen.size() && FOpen[Open].Columns.Left < Runs[Next].Left)) {
+                Close(FOpen[Open++], Y);
+            } else if (Open == FOpen.size() || Runs[Next].Left < FOpen[Open].Columns.Left) {
+                FStillOpen.push_back({Runs[Next++], Y});
+            } else {
+                const Run& Continued = Runs[Next++];
+                const Band& Above = FOpen[Open++];
+                if (Above.Columns.Right == Continued.Right && Above.Columns.Colour == Continued.Colour) {
+                    FStillOpen.push_back(Above);
+                } else {
+                    Close(Above, Y);
+                    FStillOpen.push_back({Continued, Y});
+                }
+            }
+        }
+        std::swap(FOpen, FStillOpen);
+    }
+    for (const Band& Open : FOpen)
+        Close(Open, FClip.Bottom);
+    FOpen.clear();
+
+    for (const ColourRects& Colour : FRects)
+        if (!Colour.Rects.empty()) {
+            Painter.setBrush(QColor::fromRgba(Colour.Colour));
+            Painter.drawRects(Colour.Rects.data(), static_cast<int>(Colour.Rects.size()));
+        }
+}
+
+void PixelRuns::Close(const Band& Open, std::int32_t Bottom) {
+    auto Found = std::find_if(FRects.begin(), FRects.end(),
+                              [&](const ColourRects& C) { return C.Colour == Open.Columns.Colour; });
+    if (Found == FRects.end()) {
+        FRects.push_back({Open.Columns.Colour, {}});
+        Found = FRects.end() - 1;
+    }
+    Found->Rects.emplace_back(Open.Columns.Left, Open.Top, Open.Columns.Right - Open.Columns.Left,
+                              Bottom - Open.Top);
+}

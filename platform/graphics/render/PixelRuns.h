@@ -1,0 +1,57 @@
+#pragma once
+
+#include "graphics/Rect.h"
+
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <vector>
+
+class ImageTarget;
+class QPainter;
+
+// Runs of one colour on the rows of a clip rectangle, gathered in any order and then written together
+// in as few fills as they allow. Runs never overlap. Its storage is kept from one use to the next.
+class PixelRuns {
+public:
+    // No runs, on the rows of Clip.
+    void Reset(const TRect& Clip);
+
+    // Columns Left up to but not including Right on Row, a row of the clip, all in Colour.
+    void Add(std::int32_t Row, std::int32_t Left, std::int32_t Right, QRgb Colour) {
+        FRows[static_cast<std::size_t>(Row - FClip.Top)].push_back({Left, Right, Colour});
+    }
+
+    // Writes every run through Painter, or straight into the image it paints on where that gives the
+    // very pixels that the painter's own fills would. Every colour must be opaque.
+    void WriteTo(QPainter& Painter);
+
+private:
+    struct Run {
+        std::int32_t Left;
+        std::int32_t Right;
+        QRgb Colour;
+    };
+    // A run open over the rows from Top down to the row being merged.
+    struct Band {
+        Run Columns;
+        std::int32_t Top;
+    };
+    struct ColourRects {
+        QRgb Colour;
+        std::vector<QRect> Rects;
+    };
+
+    // Sorts a row's runs and joins neighbours of one colour.
+    static void Tidy(std::vector<Run>& Row);
+    void WriteIntoImage(const ImageTarget& Image) const;
+    void WriteThroughPainter(QPainter& Painter);
+    void Close(const Band& Open, std::int32_t Bottom);
+
+    TRect FClip;
+    std::vector<std::vector<Run>> FRows;
+    std::vector<Band> FOpen;
+    std::vector<Band> FStillOpen;
+    std::vector<ColourRects> FRects;
+};
