@@ -1,8 +1,8 @@
+#include "FormOfTest.h"
 #include "controls/ComboBox.h"
 #include "controls/Dispatch.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
-#include "forms/Form.h"
 #include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +24,13 @@
 namespace {
 
 // A form with one control of each kind whose own behaviour is checked here.
-class TControlsForm final : public TForm {
+class TControlsForm final : public TFormOfTest<TControlsForm> {
 public:
     static const TFormClass<TControlsForm> Class;
 
     TLabel* Text{};
     TComboBox* List{};
     TPaintBox* Area{};
-
-private:
-    friend class TForm;
-    TControlsForm() = default;
 };
 
 const TFormClass<TControlsForm> TControlsForm::Class{
@@ -44,11 +40,11 @@ const TFormClass<TControlsForm> TControlsForm::Class{
 };
 
 TFormPtr<TControlsForm> MakeForm() {
-    return TForm::Create<TControlsForm>(R"({"Name": "Form", "Class": "TControlsForm", "Children": [
+    return TControlsForm::FromText(R"({"Name": "Form", "Class": "TControlsForm", "Children": [
         {"Name": "Text", "Class": "TLabel", "Properties": {"Caption": "Hello"}},
         {"Name": "List", "Class": "TComboBox"},
         {"Name": "Area", "Class": "TPaintBox"}]})",
-                                        "controls.json");
+                                   "controls.json");
 }
 
 // A negative height is the characters' own height in pixels; a positive one is the whole line, of which

@@ -1,7 +1,7 @@
 // Run on the offscreen platform with the screens of two-screens.json, which CTest gives it: a first
 // screen at the origin and a second, smaller, away from it. The platform frames each window, so these
 // cases count a frame too.
-#include "forms/Form.h"
+#include "FormOfTest.h"
 #include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +12,9 @@
 
 namespace {
 
-class TPlacedForm final : public TForm {
+class TPlacedForm final : public TFormOfTest<TPlacedForm> {
 public:
     static const TFormClass<TPlacedForm> Class;
-
-private:
-    friend class TForm;
-    TPlacedForm() = default;
 };
 
 const TFormClass<TPlacedForm> TPlacedForm::Class{"TPlacedForm", "", {}};
@@ -51,8 +47,7 @@ TEST(FormPlace, AWindowShowsAllOfItsFrameOnItsScreenAtItsDesignedSize) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.What);
-        const auto Form =
-            TForm::Create<TPlacedForm>(R"({"Name": "Form", "Class": "TPlacedForm"})", "placed.json");
+        const auto Form = TPlacedForm::FromText(R"({"Name": "Form", "Class": "TPlacedForm"})", "placed.json");
         // The designed outer size counts the designer's frame, 8 pixels a side and 30 on top.
         Form->SetOuterBounds({Case.Left, Case.Top, Case.ClientWidth + 16, Case.ClientHeight + 38});
         Form->Show();

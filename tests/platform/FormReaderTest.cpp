@@ -1,8 +1,8 @@
+#include "FormOfTest.h"
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
 #include "controls/Panel.h"
-#include "forms/Form.h"
 #include "objects/Cast.h"
 #include "widget/WidgetOf.h"
 
@@ -14,7 +14,7 @@
 namespace {
 
 // A small form with one published member of each kind that a definition can bind.
-class TTestForm final : public TForm {
+class TTestForm final : public TFormOfTest<TTestForm> {
 public:
     static const TFormClass<TTestForm> Class;
     inline static int Creates = 0;
@@ -49,10 +49,6 @@ public:
     };
     std::vector<Press> Presses;
     std::vector<Press> Moves;
-
-private:
-    friend class TForm;
-    TTestForm() = default;
 };
 
 const TFormClass<TTestForm> TTestForm::Class{
@@ -77,7 +73,7 @@ const char* const Good = R"({
 
 TEST(FormReader, BuildsTheTreeFillsTheFieldsAndBindsTheEvents) {
     TTestForm::Creates = 0;
-    const auto Form = TForm::Create<TTestForm>(Good, "test.json");
+    const auto Form = TTestForm::FromText(Good, "test.json");
     ASSERT_NE(Form->Area, nullptr);
     ASSERT_NE(Form->List, nullptr);
     EXPECT_EQ(Form->Name(), "Test");
@@ -93,7 +89,7 @@ TEST(FormReader, BuildsTheTreeFillsTheFieldsAndBindsTheEvents) {
     EXPECT_EQ(TTestForm::Creates, 1) << "OnCreate runs once";
     EXPECT_FALSE(static_cast<bool>(Form->Area->OnMouseUp));
     // The event reaches the member it names, of this form and no other, with what it was called with.
-    const auto Other = TForm::Create<TTestForm>(Good, "test.json");
+    const auto Other = TTestForm::FromText(Good, "test.json");
     ASSERT_TRUE(static_cast<bool>(Form->Area->OnMouseDown));
     Form->Area->OnMouseDown(*Form->Area, TMouseButton::mbRight, {}, 7, -9);
     EXPECT_EQ(Form->Presses, (std::vector<TTestForm::Press>{{Form->Area, TMouseButton::mbRight, 7, -9}}));
@@ -106,7 +102,7 @@ TEST(FormReader, AFailingOnCreateFailsTheFormAfterItsOnDestroyRan) {
     TTestForm::Creates = 0;
     TTestForm::Destroys = 0;
     TTestForm::FailCreate = true;
-    EXPECT_THROW(TForm::Create<TTestForm>(Good, "test.json"), std::runtime_error);
+    EXPECT_THROW(TTestForm::FromText(Good, "test.json"), std::runtime_error);
     TTestForm::FailCreate = false;
     EXPECT_EQ(TTestForm::Creates, 1);
     EXPECT_EQ(TTestForm::Destroys, 1);
@@ -119,7 +115,7 @@ TEST(FormReader, AFormWhoseDefinitionFailsRunsNeitherOnCreateNorOnDestroy) {
     FailsAtTheLastComponent.replace(FailsAtTheLastComponent.find("TComboBox"), 9, "TButton");
     TTestForm::Creates = 0;
     TTestForm::Destroys = 0;
-    EXPECT_THROW(TForm::Create<TTestForm>(FailsAtTheLastComponent, "test.json"), TDefinitionError);
+    EXPECT_THROW(TTestForm::FromText(FailsAtTheLastComponent, "test.json"), TDefinitionError);
     EXPECT_EQ(TTestForm::Creates, 0);
     EXPECT_EQ(TTestForm::Destroys, 0);
 }

@@ -1,7 +1,7 @@
+#include "FormOfTest.h"
 #include "Picture.h"
 #include "controls/Dispatch.h"
 #include "controls/PaintBox.h"
-#include "forms/Form.h"
 #include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +24,11 @@ namespace {
 
 // A form with a paint box at its top left, so that the area's pixels start at a whole device pixel at
 // any ratio and an image of the test's own rounds as the window does.
-class TRepaintForm final : public TForm {
+class TRepaintForm final : public TFormOfTest<TRepaintForm> {
 public:
     static const TFormClass<TRepaintForm> Class;
 
     TPaintBox* Area{};
-
-private:
-    friend class TForm;
-    TRepaintForm() = default;
 };
 
 const TFormClass<TRepaintForm> TRepaintForm::Class{
@@ -80,11 +76,11 @@ protected:
     void SetUp() override {
         const QPalette Saved = QGuiApplication::palette();
         Palette = Saved;
-        Form = TForm::Create<TRepaintForm>(R"({"Name": "Form", "Class": "TRepaintForm",
+        Form = TRepaintForm::FromText(R"({"Name": "Form", "Class": "TRepaintForm",
             "Properties": {"Width": 216, "Height": 158},
             "Children": [{"Name": "Area", "Class": "TPaintBox",
                 "Properties": {"Left": 0, "Top": 0, "Width": 200, "Height": 120}}]})",
-                                           "repaint.json");
+                                      "repaint.json");
         Form->Area->OnPaint = [this](TObject&) {
             Draw(Form->Area->Canvas, {0, 0, Form->Area->Width(), Form->Area->Height()}, Figures, FailAt);
         };

@@ -1,17 +1,13 @@
 // A program on the layer whose one window cannot be made, for the tests of what its user meets then:
 // its definition is not built in.
+#include "FormOfTest.h"
 #include "forms/Application.h"
-#include "forms/Form.h"
 
 namespace {
 
-class TUncreatableForm final : public TForm {
+class TUncreatableForm final : public TFormOfTest<TUncreatableForm> {
 public:
     static const TFormClass<TUncreatableForm> Class;
-
-private:
-    friend class TForm;
-    TUncreatableForm() = default;
 };
 
 const TFormClass<TUncreatableForm> TUncreatableForm::Class{"TUncreatableForm", ":/no-such-window.json", {}};
