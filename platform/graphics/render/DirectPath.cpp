@@ -1,23 +1,18 @@
 #include "render/DirectPath.h"
 
-#include "render/EllipseRows.h"
-
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
 
-// A half-open box in 64 bits: the corners may be anywhere in the 32-bit range, so a box's width can
-// exceed 2^31 and its edges, plus or minus one, must not overflow.
+// A half-open box in 64 bits: the corners may be anywhere in the 32-bit range, so a row's columns, plus
+// or minus one, must not overflow.
 struct Box {
     std::int64_t Left{};
     std::int64_t Top{};
     std::int64_t Right{};
     std::int64_t Bottom{};
-
-    std::int64_t Width() const { return Right - Left; }
-    std::int64_t Height() const { return Bottom - Top; }
 };
 
 // A piece of a figure lies within the figure's box, so its sides fit the rectangle type; only its
@@ -38,8 +33,6 @@ public:
         FKeep.Outline.clear();
     }
 
-    const TRect& Clip() const { return FClip; }
-
     void Inside(const Box& B) { Add(B, FKeep.Inside); }
     void Outline(const Box& B) { Add(B, FKeep.Outline); }
 
@@ -50,6 +43,9 @@ public:
 
 private:
     void Add(const Box& B, std::vector<QRect>& Rects) const {
+        // A band's outline or brush is often empty: a fill has no outline, a rectangle's edge no brush.
+        if (B.Left >= B.Right)
+            return;
         const TRect Visible = Intersection(RectOf(B), FClip);
         if (!IsEmpty(Visible))
             Rects.emplace_back(Visible.Left, Visible.Top, Visible.Right - Visible.Left,
@@ -67,56 +63,6 @@ private:
     DirectPath& FKeep;
 };
 
-void AddRectangle(Figure& Target, const Box& B) {
-    if (B.Width() <= 2 || B.Height() <= 2) {
-        Target.Outline(B);
-        return;
-    }
-    Target.Outline({B.Left, B.Top, B.Right, B.Top + 1});
-    Target.Outline({B.Left, B.Bottom - 1, B.Right, B.Bottom});
-    Target.Outline({B.Left, B.Top + 1, B.Left + 1, B.Bottom - 1});
-    Target.Outline({B.Right - 1, B.Top + 1, B.Right, B.Bottom - 1});
-    Target.Inside({B.Left + 1, B.Top + 1, B.Right - 1, B.Bottom - 1});
-}
-
-void AddEllipse(Figure& Target, const Box& B) {
-    const std::int64_t Width = B.Width();
-    const std::int64_t Height = B.Height();
-
-    // Rows that share their start and their inside make one band, which saves most of the rectangles
-    // along the ellipse's flanks.
-    struct Band {
-        std::int64_t Top;
-        std::int64_t Bottom;
-        std::int64_t Start;       // first column of the figure
-        std::int64_t InsideStart; // first column of the brush, or Width - Start when all is outline
-    };
-    const auto Add = [&](const Band& Rows) {
-        const std::int64_t InsideEnd = std::max(Width - Rows.InsideStart, Rows.InsideStart);
-        Target.Inside({B.Left + Rows.InsideStart, Rows.Top, B.Left + Width - Rows.InsideStart, Rows.Bottom});
-        Target.Outline({B.Left + Rows.Start, Rows.Top, B.Left + Rows.InsideStart, Rows.Bottom});
-        Target.Outline({B.Left + InsideEnd, Rows.Top, B.Left + Width - Rows.Start, Rows.Bottom});
-    };
-
-    const TRect Visible = Intersection(RectOf(B), Target.Clip());
-    std::int64_t Row = Visible.Top - B.Top;
-    std::int64_t Above = EllipseRowStartAnywhere(Width, Height, Row - 1);
-    std::int64_t Here = EllipseRowStartAnywhere(Width, Height, Row);
-    Band Pending{Visible.Top, Visible.Top, Here, Here};
-    for (std::int64_t Y = Visible.Top; Y < Visible.Bottom; ++Y, ++Row) {
-        const std::int64_t Below = EllipseRowStartAnywhere(Width, Height, Row + 1);
-        const std::int64_t InsideStart = EllipseInsideStart(Width, Here, Above, Below);
-        if (Here != Pending.Start || InsideStart != Pending.InsideStart) {
-            Add(Pending);
-            Pending = {Y, Y, Here, InsideStart};
-        }
-        Pending.Bottom = Y + 1;
-        Above = Here;
-        Here = Below;
-    }
-    Add(Pending);
-}
-
 } // namespace
 
 const QBrush& DirectPath::BrushFor(QRgb Colour) {
@@ -128,18 +74,18 @@ const QBrush& DirectPath::BrushFor(QRgb Colour) {
 }
 
 void DrawDirect(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectPath& Keep) {
+    const TRect Visible = Intersection(Item.Box(), Clip);
+    if (IsEmpty(Visible))
+        return;
     Figure Target(Clip, Keep);
-    const Box B{Item.Left, Item.Top, Item.Right, Item.Bottom};
-    switch (Item.Shape) {
-    case DisplayItem::Kind::Fill:
-        Target.Inside(B);
-        break;
-    case DisplayItem::Kind::Rectangle:
-        AddRectangle(Target, B);
-        break;
-    case DisplayItem::Kind::Ellipse:
-        AddEllipse(Target, B);
-        break;
+    ItemRows Rows(Item, Visible.Top, Visible.Bottom, Keep.Starts);
+    for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
+        const ItemBand Band = Rows.BandAt(Y);
+        const ItemRow& Row = Band.Row;
+        Target.Outline({Row.Start, Band.Top, Row.InsideStart, Band.Bottom});
+        Target.Inside({Row.InsideStart, Band.Top, Row.InsideEnd, Band.Bottom});
+        Target.Outline({Row.InsideEnd, Band.Top, Row.End, Band.Bottom});
+        Y = Band.Bottom;
     }
     Target.Fill(Painter, Item.Inside, Item.Outline);
 }

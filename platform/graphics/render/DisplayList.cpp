@@ -2,28 +2,17 @@
 
 #include "render/EllipseRows.h"
 
-namespace {
-
-constexpr std::int64_t Unknown = -1;
-
-} // namespace
-
 ItemRows::ItemRows(const DisplayItem& Item, std::int64_t Top, std::int64_t Bottom,
                    std::vector<std::int64_t>& Starts)
     : FItem(Item), FWidth(std::int64_t{Item.Right} - Item.Left),
-      FHeight(std::int64_t{Item.Bottom} - Item.Top), FFirst(Top - Item.Top), FStarts(Starts) {
-    if (FItem.Shape == DisplayItem::Kind::Ellipse)
-        FStarts.assign(static_cast<std::size_t>(Bottom - Top + 2), Unknown);
-}
-
-std::int64_t ItemRows::Start(std::int64_t Row) {
-    std::int64_t& Known = FStarts[static_cast<std::size_t>(Row - FFirst + 1)];
-    if (Known == Unknown)
-        Known = EllipseRowStartAnywhere(FWidth, FHeight, Row);
-    return Known;
-}
+      FHeight(std::int64_t{Item.Bottom} - Item.Top), FFirst(Top - Item.Top), FBottom(Bottom),
+      FStarts(Starts) {}
 
 ItemRow ItemRows::At(std::int64_t Y) {
+    if (FItem.Shape == DisplayItem::Kind::Ellipse && !FStored) {
+        FStarts.assign(static_cast<std::size_t>(FBottom - FFirst - FItem.Top + 2), Unknown);
+        FStored = true;
+    }
     const std::int64_t Left = FItem.Left;
     const std::int64_t Right = FItem.Right;
     switch (FItem.Shape) {
@@ -38,7 +27,44 @@ ItemRow ItemRows::At(std::int64_t Y) {
     }
     const std::int64_t Row = Y - FItem.Top;
     const std::int64_t Here = Start(Row);
-    const std::int64_t InsideStart = EllipseInsideStart(FWidth, Here, Start(Row - 1), Start(Row + 1));
-    return {Left + Here, Left + InsideStart, Left + std::max(FWidth - InsideStart, InsideStart),
-            Left + FWidth - Here};
+    return Ellipse(Here, EllipseInsideStart(FWidth, Here, Start(Row - 1), Start(Row + 1)));
+}
+
+ItemBand ItemRows::BandAt(std::int64_t Y) {
+    switch (FItem.Shape) {
+    case DisplayItem::Kind::Fill:
+        return {Y, FBottom, At(Y)};
+    case DisplayItem::Kind::Rectangle:
+        // All outline when thin; otherwise the top row, the rows between, the bottom row.
+        if (FWidth <= 2 || FHeight <= 2)
+            return {Y, FBottom, At(Y)};
+        return {Y,
+                Y == FItem.Top || Y == FItem.Bottom - 1 ? Y + 1
+                                                        : std::min<std::int64_t>(FItem.Bottom - 1, FBottom),
+                At(Y)};
+    case DisplayItem::Kind::Ellipse:
+        break;
+    }
+    // The rows are walked down with the three starts that each needs at hand, and where the walk stops
+    // the next band begins: each row's start is worked out once, without the store that At fills.
+    const std::int64_t Row = Y - FItem.Top;
+    if (Row != FWalk.Row)
+        FWalk = {Row, EllipseRowStartAnywhere(FWidth, FHeight, Row - 1),
+                 EllipseRowStartAnywhere(FWidth, FHeight, Row),
+                 EllipseRowStartAnywhere(FWidth, FHeight, Row + 1)};
+    std::int64_t Above = FWalk.Above;
+    std::int64_t Here = FWalk.Here;
+    std::int64_t Below = FWalk.Below;
+    const std::int64_t First = Here;
+    const std::int64_t InsideStart = EllipseInsideStart(FWidth, Here, Above, Below);
+    std::int64_t Bottom = Y + 1;
+    for (; Bottom < FBottom; ++Bottom) {
+        Above = Here;
+        Here = Below;
+        Below = EllipseRowStartAnywhere(FWidth, FHeight, Bottom - FItem.Top + 1);
+        if (Here != First || EllipseInsideStart(FWidth, Here, Above, Below) != InsideStart)
+            break;
+    }
+    FWalk = {Bottom - FItem.Top, Above, Here, Below};
+    return {Y, Bottom, Ellipse(First, InsideStart)};
 }
