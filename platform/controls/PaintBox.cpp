@@ -80,6 +80,15 @@ TRect Widened(const TRect& Box, int By, const TRect& Within) {
     return Intersection({Box.Left - By, Box.Top - By, Box.Right + By, Box.Bottom + By}, Within);
 }
 
+// What Qt paints under the area when it is not opaque: the background of the nearest widget that fills
+// its own, or of the window.
+QBrush BackdropOf(const QWidget& Area) {
+    const QWidget* Under = Area.parentWidget();
+    while (Under != nullptr && !Under->autoFillBackground() && !Under->isWindow())
+        Under = Under->parentWidget();
+    return Under == nullptr ? QBrush() : Under->palette().brush(Under->backgroundRole());
+}
+
 // Past this many rectangles, a region is written as its bounding box, within the painter's clip to it.
 constexpr int RectanglesWrittenApart = 16;
 
@@ -173,6 +182,7 @@ void TPaintBox::Repaint() {
         return;
     }
     FPending = Now;
+    ShowOpaque(PaintSession::StartsOpaque(Canvas, Now.Box));
     Widget.repaint(Changed);
     // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
     FPending.reset();
@@ -183,21 +193,38 @@ void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
     Paint(Painter, Clip, How);
 }
 
+// Where the area is opaque, Qt paints nothing under it, and the paint lays what Qt would have there
+// under a drawing that does not cover it.
 void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
+    QWidget& Widget = WidgetOf(*this);
+    std::optional<QBrush> Backdrop;
+    if (Widget.testAttribute(Qt::WA_OpaquePaintEvent))
+        Backdrop = BackdropOf(Widget);
     if (!FPending) {
-        Paint(Painter, RectOf(Region.boundingRect()));
+        FShown.reset();
+        bool Recorded = false;
+        {
+            PaintSession Session(Canvas, Painter, RectOf(Region.boundingRect()));
+            if (Backdrop)
+                Session.SetBackdrop(*Backdrop);
+            RunOnPaint(Session);
+            Recorded = Session.Recorded();
+        }
+        // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
+        ShowOpaque(Recorded && PaintSession::StartsOpaque(Canvas, RectOf(Widget.rect())));
         return;
     }
     const Shown Now = *std::exchange(FPending, std::nullopt);
     const int Margin = MarginAt(Now.Ratio);
+    const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
     bool Written = false;
     Dispatch([&] {
         if (Region.rectCount() > RectanglesWrittenApart)
             PaintSession::WriteRecorded(Canvas, Painter,
-                                        Widened(RectOf(Region.boundingRect()), Margin, Now.Box));
+                                        Widened(RectOf(Region.boundingRect()), Margin, Now.Box), Under);
         else
             for (const QRect& Part : Region)
-                PaintSession::WriteRecorded(Canvas, Painter, Widened(RectOf(Part), Margin, Now.Box));
+                PaintSession::WriteRecorded(Canvas, Painter, Widened(RectOf(Part), Margin, Now.Box), Under);
         Written = true;
     });
     if (Written)
@@ -210,6 +237,10 @@ void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How) {
     FShown.reset();
     PaintSession Session(Canvas, Painter, ClipRect, How);
     RunOnPaint(Session);
+}
+
+void TPaintBox::ShowOpaque(bool Opaque) {
+    WidgetOf(*this).setAttribute(Qt::WA_OpaquePaintEvent, Opaque);
 }
 
 void TPaintBox::RunOnPaint(PaintSession& Session) {

@@ -9,6 +9,7 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QTest>
 
@@ -268,6 +269,68 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
         OnScreen = Drawn;
     }
     EXPECT_GT(Partial, 20);
+}
+
+// A drawing that starts by covering the area with an opaque fill is painted over nothing of the form's:
+// Qt fills the form's colour only under one that does not, and where Qt left it out because the last
+// drawing covered the area, the paint lays the form's colour itself. Each step changes the drawing and
+// shows it by a paint of the platform's own or by a Repaint; the screen must show the drawing over the
+// form's colour, and the form must have painted under the area just where the step says. (Qt keeps what
+// an opaque area showed when only the form is repainted: that is no paint of the area's.)
+TEST_F(Repaint, QtFillsUnderTheAreaOnlyWhereItsDrawingDoesNotCoverIt) {
+    Figures = {{true, {20, 10, 90, 70}, clRed}, {false, {60, 40, 150, 110}, clBlue}};
+    enum class Drawing { Covering, Nothing, LeftHalf };
+    Drawing Now = Drawing::Covering;
+    Form->Area->OnPaint = [&](TObject&) {
+        TCanvas& Canvas = Form->Area->Canvas;
+        if (Now == Drawing::Covering)
+            Draw(Canvas, {0, 0, W, H}, Figures, SIZE_MAX);
+        if (Now == Drawing::LeftHalf) {
+            Canvas.Brush.Color = clWhite;
+            Canvas.FillRect({0, 0, W / 2, H});
+        }
+    };
+    QWidget& Window = WidgetOf(*Form);
+    PaintEvents UnderArea;
+    Window.installEventFilter(&UnderArea);
+    const QRgb FormColour = Window.palette().color(Window.backgroundRole()).rgb();
+    const auto Expected = [&] {
+        if (Now == Drawing::Covering)
+            return Whole(Figures);
+        // White, at the area's ratio; the painter works in the area's pixels.
+        QImage Image = Whole({});
+        QPainter Painter(&Image);
+        Painter.fillRect(QRect(Now == Drawing::LeftHalf ? W / 2 : 0, 0, W, H), QColor::fromRgb(FormColour));
+        return Image;
+    };
+    const struct {
+        const char* What;
+        Drawing Next;
+        bool ByRepaint;
+        bool FormPaintsUnder;
+    } Steps[] = {
+        {"a covering drawing, first shown", Drawing::Covering, true, false},
+        {"a platform paint after a covering drawing", Drawing::Covering, false, false},
+        {"nothing drawn where the last drawing covered the area", Drawing::Nothing, false, false},
+        {"nothing drawn again", Drawing::Nothing, false, true},
+        {"a covering drawing by Repaint after nothing", Drawing::Covering, true, false},
+        {"half the area by Repaint after a covering drawing", Drawing::LeftHalf, true, true},
+        {"a covering drawing by a platform paint after half", Drawing::Covering, false, true},
+        {"nothing by Repaint after a covering drawing", Drawing::Nothing, true, true},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(Step.What);
+        Now = Step.Next;
+        UnderArea.Written = QRegion();
+        if (Step.ByRepaint)
+            Form->Area->Repaint();
+        else
+            WidgetOf(*Form->Area).repaint();
+        EXPECT_EQ(UnderArea.Written.intersects(QRect(0, 0, W, H)), Step.FormPaintsUnder);
+        const QImage Screen = Shown();
+        const QImage Wanted = Expected().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(Screen, Wanted) << Picture(Screen) << "\nwanted\n" << Picture(Wanted);
+    }
 }
 
 } // namespace

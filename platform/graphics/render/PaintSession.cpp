@@ -9,6 +9,19 @@
 
 namespace {
 
+// Whether Item alone paints every pixel of Clip.
+bool CoversOpaquely(const DisplayItem& Item, const TRect& Clip) {
+    const TRect Box = Item.Box();
+    return Item.Shape == DisplayItem::Kind::Fill && qAlpha(Item.Inside) == 255 && Box.Left <= Clip.Left &&
+           Box.Top <= Clip.Top && Box.Right >= Clip.Right && Box.Bottom >= Clip.Bottom;
+}
+
+void LayBackdrop(QPainter& Painter, const TRect& Clip, const DisplayItem* First, const QBrush& Backdrop) {
+    if (First == nullptr || !CoversOpaquely(*First, Clip))
+        Painter.fillRect(QRect(Clip.Left, Clip.Top, Clip.Right - Clip.Left, Clip.Bottom - Clip.Top),
+                         Backdrop);
+}
+
 bool SameFigure(const DisplayItem& A, const DisplayItem& B) {
     return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom &&
            A.Inside == B.Inside && A.Outline == B.Outline && A.Shape == B.Shape;
@@ -123,8 +136,12 @@ void PaintSession::RecordInPlace(const DisplayItem& Item) {
 }
 
 void PaintSession::Finish() {
-    if (FRecording == nullptr)
+    if (FRecording == nullptr) {
+        // Drawn directly: a paint of no figures still lays what lies under them.
+        if (FPainter != nullptr && FHow != Rendering::Discarded)
+            LayBackdrop(nullptr);
         return;
+    }
     CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
     if (FPainter == nullptr) {
         for (std::size_t Index = FCount; Index < Memory.Items.size(); ++Index)
@@ -136,14 +153,25 @@ void PaintSession::Finish() {
         return;
     }
     FRecorded = true;
-    if (FPainter != nullptr)
+    if (FPainter != nullptr) {
+        LayBackdrop(Memory.Items.empty() ? nullptr : &Memory.Items.front());
         Write(*FPainter, FClipRect, FFigures, Memory, FHow, FDirect);
+    }
 }
 
-void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip) {
+void PaintSession::LayBackdrop(const DisplayItem* First) {
+    if (FBackdrop)
+        ::LayBackdrop(*FPainter, FClipRect, First, *std::exchange(FBackdrop, std::nullopt));
+}
+
+void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip,
+                                 const QBrush* Backdrop) {
     if (!Canvas.FMemory)
         return;
     Painter.setPen(Qt::NoPen);
+    if (Backdrop != nullptr)
+        ::LayBackdrop(Painter, Clip, Canvas.FMemory->Items.empty() ? nullptr : &Canvas.FMemory->Items.front(),
+                      *Backdrop);
     Coverings Figures;
     for (const DisplayItem& Item : Canvas.FMemory->Items)
         Figures.Add(Item, Clip);
@@ -151,5 +179,11 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
 }
 
 void PaintSession::DrawNow(const DisplayItem& Item) {
+    LayBackdrop(&Item);
     DrawDirect(*FPainter, FClipRect, Item, FDirect);
+}
+
+bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {
+    return Canvas.FMemory && !Canvas.FMemory->Items.empty() &&
+           CoversOpaquely(Canvas.FMemory->Items.front(), Box);
 }

@@ -7,11 +7,13 @@
 #include "render/DisplayList.h"
 #include "render/NewestFirst.h"
 
+#include <QBrush>
 #include <QRect>
 #include <QRgb>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -66,6 +68,11 @@ public:
     // directly.
     void Draw(const DisplayItem& Item);
 
+    // What the painter has under the clip where the platform leaves it unpainted: Backdrop is laid over
+    // the clip before the first figure is written, unless that figure is an opaque fill of the whole
+    // clip, so that every pixel is painted whatever the handler draws. Given before any figure.
+    void SetBackdrop(const QBrush& Backdrop) { FBackdrop = Backdrop; }
+
     // Writes every figure recorded so far; from then on the canvas draws directly.
     void Finish();
 
@@ -77,12 +84,19 @@ public:
     const Damage& Changed() const { return FChanged; }
 
     // Writes, cut to Clip, the figures that the canvas holds from its last paint, as that paint would
-    // have written them there.
-    static void WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip);
+    // have written them there; over Backdrop, as SetBackdrop lays it, when one is given.
+    static void WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip,
+                              const QBrush* Backdrop = nullptr);
+
+    // Whether the figures that the canvas holds from its last paint start with an opaque fill of all of
+    // Box, so that the platform need paint nothing under them there.
+    static bool StartsOpaque(const TCanvas& Canvas, const TRect& Box);
 
 private:
     void RecordInPlace(const DisplayItem& Item);
     void DrawNow(const DisplayItem& Item);
+    // Lays the backdrop, once, under the figures that First (or null, for none) starts.
+    void LayBackdrop(const DisplayItem* First);
 
     TCanvas& FCanvas;
     QPainter* FPainter;
@@ -98,4 +112,5 @@ private:
     Damage FChanged;
     Coverings FFigures;
     DirectPath FDirect;
+    std::optional<QBrush> FBackdrop;
 };

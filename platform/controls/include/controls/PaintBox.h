@@ -61,6 +61,8 @@ private:
     void Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen);
     // Before OnPaint, the canvas takes the area's font and its colour as the brush.
     void RunOnPaint(PaintSession& Session);
+    // Whether Qt leaves what lies under the area unpainted.
+    void ShowOpaque(bool Opaque);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
