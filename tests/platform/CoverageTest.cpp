@@ -99,7 +99,8 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
     };
     for (int Round = 0; Round < 200; ++Round) {
         const TRect Clip{Between(-20, 20), Between(-20, 20), 0, 0};
-        const TRect Box{Clip.Left, Clip.Top, Clip.Left + Between(1, 40), Clip.Top + Between(1, 12)};
+        // Up to a few blocks each way, the last of them cut short.
+        const TRect Box{Clip.Left, Clip.Top, Clip.Left + Between(1, 40), Clip.Top + Between(1, 40)};
         Coverage Free;
         Free.Reset(Box);
         PixelModel Model(Box);
@@ -117,6 +118,19 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
                 ++Expected;
             ASSERT_EQ(Free.NextOpenRow(From), Expected) << "round " << Round << " step " << Step;
             ASSERT_EQ(Free.Complete(), Model.Complete()) << "round " << Round << " step " << Step;
+            // A band is taken over some columns when every pixel of the blocks they reach is.
+            const std::int32_t In = Between(Box.Top, Box.Bottom - 1);
+            const std::int32_t Start = Between(Box.Left, Box.Right - 1);
+            const std::int32_t End = Between(Start + 1, Box.Right);
+            const std::int32_t BandTop = Box.Top + (In - Box.Top) / Coverage::Block * Coverage::Block;
+            const std::int32_t BlocksLeft = Box.Left + (Start - Box.Left) / Coverage::Block * Coverage::Block;
+            const std::int32_t BlocksRight =
+                Box.Left + ((End - 1 - Box.Left) / Coverage::Block + 1) * Coverage::Block;
+            bool AllTaken = true;
+            for (std::int32_t Row = BandTop; Row < std::min(Box.Bottom, BandTop + Coverage::Block); ++Row)
+                AllTaken = AllTaken && !Model.Open(Row, BlocksLeft, BlocksRight);
+            ASSERT_EQ(Free.BandTaken(In, Start, End), AllTaken) << "round " << Round << " step " << Step;
+            ASSERT_EQ(Free.BandEnd(In), std::min(Box.Bottom, BandTop + Coverage::Block));
         }
     }
 }

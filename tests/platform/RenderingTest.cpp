@@ -1,4 +1,5 @@
 #include "Picture.h"
+#include "render/NewestFirst.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -132,6 +135,125 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
         }
     }
     EXPECT_EQ(Compared, 6000);
+}
+
+// Drawings that leave white, so that the newest-first walk never finds the clip covered, with figures
+// wholly hidden under newer ones and figures that show through gaps between blocks already taken: each
+// painted newest first and as the paint chooses must give the pixels of drawing each figure in turn, at
+// every ratio, in areas of many blocks.
+TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
+    std::mt19937 Random(20261225);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    const auto Box = [&](int Left, int Top, int Right, int Bottom, int Largest) {
+        const int X = Between(Left, Right - 1);
+        const int Y = Between(Top, Bottom - 1);
+        return TRect{X, Y, std::min(Right, X + Between(1, Largest)),
+                     std::min(Bottom, Y + Between(1, Largest))};
+    };
+    const auto Add = [&](std::vector<Figure>& Drawing, const TRect& Corners) {
+        Drawing.push_back({static_cast<decltype(Figure::Kind)>(Between(0, 2)), Corners,
+                           Colours[Between(0, 6)], Between(0, 3) == 0 ? Colours[Between(0, 6)] : clBlack});
+    };
+    const struct {
+        const char* What;
+        std::function<std::vector<Figure>(int W, int H)> Make;
+    } Kinds[] = {
+        {"three quarters of the area crowded, a quarter white",
+         [&](int W, int H) {
+             std::vector<Figure> Drawing;
+             for (int Count = Between(20, 300); Count > 0; --Count)
+                 Add(Drawing, Box(0, 0, W * 3 / 4, H, std::max(W, H) / 3));
+             return Drawing;
+         }},
+        {"old figures hidden under a newer rectangle, beside white",
+         [&](int W, int H) {
+             std::vector<Figure> Drawing;
+             const TRect Cover = Box(0, 0, W / 2, H / 2, std::max(W, H));
+             for (int Count = Between(10, 200); Count > 0; --Count)
+                 Add(Drawing, Box(Cover.Left, Cover.Top, Cover.Right, Cover.Bottom, 20));
+             Drawing.push_back(
+                 {Between(0, 1) == 0 ? Figure::Fill : Figure::Rectangle, Cover, clGreen, clBlack});
+             for (int Count = Between(0, 20); Count > 0; --Count)
+                 Add(Drawing, Box(0, 0, W, H, 12));
+             return Drawing;
+         }},
+        {"sparse",
+         [&](int W, int H) {
+             std::vector<Figure> Drawing;
+             for (int Count = Between(1, 12); Count > 0; --Count)
+                 Add(Drawing, Box(0, 0, W, H, 24));
+             return Drawing;
+         }},
+    };
+    int Compared = 0;
+    for (int Round = 0; Round < 900; ++Round) {
+        const auto& Kind = Kinds[static_cast<std::size_t>(Round % 3)];
+        const int W = Between(17, 150);
+        const int H = Between(17, 120);
+        const std::vector<Figure> Drawing = Kind.Make(W, H);
+        const TRect Clip = Between(0, 3) == 0 ? TRect{Between(0, W / 3), Between(0, H / 3),
+                                                      W - Between(0, W / 3), H - Between(0, H / 3)}
+                                              : TRect{0, 0, W, H};
+        const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round / 3 % 3)];
+        const auto Paint = [&](Rendering How) {
+            return PaintImage(
+                W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
+        };
+        const QImage Reference = Paint(Rendering::Direct);
+        for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
+            const QImage Recorded = Paint(How);
+            ASSERT_EQ(Picture(Recorded), Picture(Reference))
+                << "round " << Round << ", " << Kind.What << ", "
+                << (How == Rendering::Chosen ? "chosen" : "newest first") << ", " << W << " x " << H << " at "
+                << Ratio << ", clip " << Clip.Left << "," << Clip.Top << " " << Clip.Right << ","
+                << Clip.Bottom << Describe(Drawing);
+            ASSERT_EQ(Recorded, Reference) << "round " << Round << ": colours that print alike differ";
+            ++Compared;
+        }
+    }
+    EXPECT_EQ(Compared, 1800);
+}
+
+// The newest-first walk keeps its storage from paint to paint for the sizes a window has, and gives back
+// what a paint of a very large area with many figures needed, so that it does not hold megabytes for the
+// life of the window.
+TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
+    std::mt19937 Random(4);
+    const auto Drawing = [&](int W, int H, int Count) {
+        DisplayList Items;
+        for (int Index = 0; Index < Count; ++Index) {
+            const int X = std::uniform_int_distribution<int>(0, W - 1)(Random);
+            const int Y = std::uniform_int_distribution<int>(0, H - 1)(Random);
+            const int Size = std::uniform_int_distribution<int>(10, 200)(Random);
+            Items.push_back({X, Y, X + Size, Y + Size, 0xFFFF0000, 0xFF000000, DisplayItem::Kind::Ellipse});
+        }
+        return Items;
+    };
+    const struct {
+        int W;
+        int H;
+        int Count;
+        bool Kept;
+    } Cases[] = {{532, 293, 2'000, true}, {1920, 1047, 2'000, true}, {3840, 2127, 10'000, false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.W << " x " << Case.H << ", " << Case.Count << " figures");
+        QImage Image(Case.W, Case.H, QImage::Format_ARGB32_Premultiplied);
+        const DisplayList Items = Drawing(Case.W * 3 / 4, Case.H, Case.Count);
+        NewestFirst Writer;
+        const auto Paint = [&] {
+            QPainter Painter(&Image);
+            Writer.Write(Painter, {0, 0, Case.W, Case.H}, Items);
+            return Writer.HeldBytes();
+        };
+        const std::size_t Held = Paint();
+        EXPECT_LE(Held, NewestFirst::KeptBytes);
+        if (Case.Kept)
+            EXPECT_EQ(Paint(), Held) << "the same paint again grows nothing";
+        else
+            EXPECT_LT(Held, NewestFirst::KeptBytes / 100) << "given back";
+    }
 }
 
 // A translucent colour must blend with what lies under it, so its paint cannot be written newest first.

@@ -14,6 +14,19 @@ void Coverage::Reset(const TRect& Clip) {
     for (std::size_t Row = 0; Row <= Rows; ++Row)
         FNextOpen[Row] = static_cast<std::int32_t>(Row);
     FFullRows = 0;
+    const std::int32_t Width = FClip.Right - FClip.Left;
+    const std::int32_t Height = FClip.Bottom - FClip.Top;
+    const auto Bands = static_cast<std::size_t>((Height + Block - 1) / Block);
+    FBlocksPerBand = Height == 0 ? 0 : static_cast<std::size_t>((Width + Block - 1) / Block);
+    FTakenPixels.assign(Bands * FBlocksPerBand, 0);
+    for (std::size_t Band = 0; Band < Bands; ++Band) {
+        const std::int32_t Rows = std::min(Block, Height - static_cast<std::int32_t>(Band) * Block);
+        for (std::size_t Index = 0; Index < FBlocksPerBand; ++Index) {
+            const std::int32_t Columns = std::min(Block, Width - static_cast<std::int32_t>(Index) * Block);
+            FTakenPixels[Band * FBlocksPerBand + Index] =
+                static_cast<std::uint16_t>(Block * Block - Columns * Rows);
+        }
+    }
 }
 
 std::int32_t Coverage::NextOpenRow(std::int32_t Row) {
@@ -34,4 +47,13 @@ std::int32_t Coverage::NextOpenRow(std::int32_t Row) {
 void Coverage::Close(std::int32_t Row) {
     FNextOpen[Index(Row)] = static_cast<std::int32_t>(Index(Row) + 1);
     ++FFullRows;
+}
+
+std::size_t Coverage::HeldBytes() const {
+    std::size_t Bytes = FRows.capacity() * sizeof(std::vector<Run>) +
+                        FNextOpen.capacity() * sizeof(std::int32_t) +
+                        FTakenPixels.capacity() * sizeof(std::uint16_t);
+    for (const std::vector<Run>& Row : FRows)
+        Bytes += Row.capacity() * sizeof(Run);
+    return Bytes;
 }

@@ -8,17 +8,36 @@
 
 // Which pixels of a clip rectangle are still free while figures are laid down newest first: each
 // figure takes only what no newer figure has taken, so that every pixel is written once. Kept per row
-// as the sorted runs of free columns; its storage is kept from one use to the next.
+// as the sorted runs of free columns, and coarsely as which blocks of Block × Block pixels are wholly
+// taken, so that a figure under newer ones is passed over a band of rows at a time.
 class Coverage {
 public:
     // Every pixel of Clip is free again.
     void Reset(const TRect& Clip);
+
+    // The bytes its storage holds, and giving them all back.
+    std::size_t HeldBytes() const;
+    void Release() { *this = Coverage(); }
 
     // No pixel is free.
     bool Complete() const { return FFullRows == FClip.Bottom - FClip.Top; }
 
     // The first row at or below Row that has a free pixel, or the clip's bottom when none has.
     std::int32_t NextOpenRow(std::int32_t Row);
+
+    // The row past the band of blocks that Row, a row of the clip, lies in, or the clip's bottom.
+    std::int32_t BandEnd(std::int32_t Row) const {
+        return std::min(FClip.Bottom, FClip.Top + static_cast<std::int32_t>((BandOf(Row) + 1) * Block));
+    }
+
+    // Whether every block of the band that Row lies in is wholly taken where the clip's columns Left up
+    // to but not including Right (Left < Right, both within the clip) reach it: then no pixel of those
+    // columns is free on any row of the band.
+    bool BandTaken(std::int32_t Row, std::int32_t Left, std::int32_t Right) const {
+        const std::uint16_t* Band = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
+        return std::all_of(Band + BlockOf(Left), Band + BlockOf(Right - 1) + 1,
+                           [](std::uint16_t Pixels) { return Pixels == Block * Block; });
+    }
 
     // Whether some column from Left up to but not including Right is free on Row, a row of the clip.
     bool Open(std::int32_t Row, std::int64_t Left, std::int64_t Right) const {
@@ -38,8 +57,12 @@ public:
         std::vector<Run>& Free = FRows[Index(Row)];
         auto First = FirstEndingAfter(Free, Left);
         auto Last = First;
-        for (; Last != Free.end() && Last->Left < Right; ++Last)
-            Taken(std::max<std::int64_t>(Last->Left, Left), std::min<std::int64_t>(Last->Right, Right));
+        for (; Last != Free.end() && Last->Left < Right; ++Last) {
+            const auto From = static_cast<std::int32_t>(std::max<std::int64_t>(Last->Left, Left));
+            const auto To = static_cast<std::int32_t>(std::min<std::int64_t>(Last->Right, Right));
+            Count(Row, From, To);
+            Taken(From, To);
+        }
         if (First == Last)
             return;
         // What stays free of the runs that were touched: a part left of Left and a part right of Right.
@@ -63,6 +86,10 @@ public:
             Close(Row);
     }
 
+    // The side of a block, in pixels: small enough that the blocks round a figure are taken soon after
+    // it, large enough that passing over a band saves many rows.
+    static constexpr std::int32_t Block = 16;
+
 private:
     // Free columns from Left up to but not including Right.
     struct Run {
@@ -84,10 +111,37 @@ private:
 
     void Close(std::int32_t Row);
 
+    std::size_t BandOf(std::int32_t Row) const { return static_cast<std::size_t>((Row - FClip.Top) / Block); }
+    std::size_t BlockOf(std::int32_t Column) const {
+        return static_cast<std::size_t>((Column - FClip.Left) / Block);
+    }
+    // Counts columns From up to but not including To of Row as taken, block by block.
+    void Count(std::int32_t Row, std::int32_t From, std::int32_t To) {
+        std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
+        const std::size_t First = BlockOf(From);
+        const std::size_t Last = BlockOf(To - 1);
+        const auto Add = [&](std::size_t Index, std::int32_t Columns) {
+            Pixels[Index] = static_cast<std::uint16_t>(Pixels[Index] + Columns);
+        };
+        if (First == Last) {
+            Add(First, To - From);
+            return;
+        }
+        Add(First, FClip.Left + static_cast<std::int32_t>(First + 1) * Block - From);
+        // The blocks between gain a whole row each.
+        for (std::size_t Index = First + 1; Index < Last; ++Index)
+            Add(Index, Block);
+        Add(Last, To - (FClip.Left + static_cast<std::int32_t>(Last) * Block));
+    }
+
     TRect FClip;
     std::vector<std::vector<Run>> FRows;
     // For each row, a row at or below it that may be open, and the bottom one past the last: full rows
     // point past themselves, and each search shortens the path it walked.
     std::vector<std::int32_t> FNextOpen;
     std::int32_t FFullRows{};
+    // Per block, band by band, how many of its pixels are taken, Block × Block once all are: a block
+    // cut short by the clip's right or bottom edge counts the pixels it lacks as taken from the start.
+    std::size_t FBlocksPerBand{};
+    std::vector<std::uint16_t> FTakenPixels;
 };

@@ -11,13 +11,11 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
             continue;
         const std::int64_t Left = Visible.Left;
         const std::int64_t Right = Visible.Right;
-        const std::int32_t Top = Visible.Top;
-        const std::int32_t Bottom = Visible.Bottom;
-        ItemRows Rows(*Item, Top, Bottom, FStarts);
-        for (std::int32_t Y = FFree.NextOpenRow(Top); Y < Bottom; Y = FFree.NextOpenRow(Y + 1)) {
+        ItemRows Rows(*Item, Visible.Top, Visible.Bottom, FStarts);
+        const auto WriteRow = [&](std::int32_t Y) {
             // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.
             if (Item->Shape == DisplayItem::Kind::Ellipse && !FFree.Open(Y, Left, Right))
-                continue;
+                return;
             const ItemRow Row = Rows.At(Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
                 if (From < To)
@@ -29,7 +27,26 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                            Write(std::max(From, Row.InsideStart), std::min(To, Row.InsideEnd), Item->Inside);
                            Write(std::max(From, Row.InsideEnd), To, Item->Outline);
                        });
+        };
+        // A figure under newer ones is passed over a band of blocks at a time, without a look at its rows.
+        for (std::int32_t Y = FFree.NextOpenRow(Visible.Top); Y < Visible.Bottom;) {
+            const std::int32_t BandEnd = std::min(FFree.BandEnd(Y), Visible.Bottom);
+            if (FFree.BandTaken(Y, Visible.Left, Visible.Right)) {
+                Y = FFree.NextOpenRow(BandEnd);
+                continue;
+            }
+            for (; Y < BandEnd; Y = FFree.NextOpenRow(Y + 1))
+                WriteRow(Y);
         }
     }
     FRuns.WriteTo(Painter);
+    if (HeldBytes() > KeptBytes) {
+        FFree.Release();
+        FRuns.Release();
+        FStarts = {};
+    }
+}
+
+std::size_t NewestFirst::HeldBytes() const {
+    return FFree.HeldBytes() + FRuns.HeldBytes() + FStarts.capacity() * sizeof(std::int64_t);
 }

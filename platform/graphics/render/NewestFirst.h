@@ -4,15 +4,24 @@
 #include "render/DisplayList.h"
 #include "render/PixelRuns.h"
 
+#include <cstddef>
+
 class QPainter;
 
 // Writes a paint's figures as drawing them in turn, oldest first, would leave them, but each pixel
 // once: from the newest figure back, each figure writes only what no newer one covers, and the older
-// figures are skipped once the clip is covered. Its storage is kept from one paint to the next.
+// figures are skipped once the clip is covered. Its storage is kept from one paint to the next, up to
+// KeptBytes: what a paint of an unusually large clip or drawing needed beyond that is given back after it.
 class NewestFirst {
 public:
+    // About what a whole paint of a 1920 × 1080 area with a few thousand figures holds.
+    static constexpr std::size_t KeptBytes = std::size_t{2} << 20;
+
     // Every item's colours must be opaque, or what lies under a newer figure would show through it.
     void Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items);
+
+    // The bytes its storage holds between paints.
+    std::size_t HeldBytes() const;
 
 private:
     Coverage FFree;

@@ -109,3 +109,18 @@ void PixelRuns::Close(const Band& Open, std::int32_t Bottom) {
     Found->Rects.emplace_back(Open.Columns.Left, Open.Top, Open.Columns.Right - Open.Columns.Left,
                               Bottom - Open.Top);
 }
+
+std::size_t PixelRuns::HeldBytes() const {
+    std::size_t Bytes = FRows.capacity() * sizeof(std::vector<Run>) +
+                        (FOpen.capacity() + FStillOpen.capacity()) * sizeof(Band) +
+                        FRects.capacity() * sizeof(ColourRects);
+    for (const std::vector<Run>& Row : FRows)
+        Bytes += Row.capacity() * sizeof(Run);
+    for (const ColourRects& Colour : FRects)
+        Bytes += Colour.Rects.capacity() * sizeof(QRect);
+    return Bytes;
+}
+
+void PixelRuns::Release() {
+    *this = PixelRuns();
+}

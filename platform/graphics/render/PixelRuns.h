@@ -27,6 +27,10 @@ public:
     // very pixels that the painter's own fills would. Every colour must be opaque.
     void WriteTo(QPainter& Painter);
 
+    // The bytes its storage holds, and giving them all back.
+    std::size_t HeldBytes() const;
+    void Release();
+
 private:
     struct Run {
         std::int32_t Left;
