@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,10 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
     Server.Kill(GetParam());
     EXPECT_EQ(Run.WaitForExit(10s), 1);
     EXPECT_EQ(Run.Errors(), "pellandor: the connection to the display was lost\n");
+    // A server killed outright cannot clean up after itself; the tests do, so that runs leave nothing.
+    const std::string Number = Server.Name().substr(1);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + Number)) << "the server's socket is left";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.X" + Number + "-lock")) << "the server's lock is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
