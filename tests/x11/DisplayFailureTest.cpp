@@ -94,6 +94,8 @@ struct NoUsableDisplay {
     std::vector<std::string> Environment;
     std::string Line;
     std::vector<std::string> Limits = {};
+    // Why the sanitizers' own build cannot run the case, where it cannot.
+    const char* NotUnderSanitizers = nullptr;
 };
 
 void PrintTo(const NoUsableDisplay& Case, std::ostream* Out) {
@@ -115,9 +117,8 @@ std::string WithFolder(std::string Text, const std::string& Path) {
 TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
     const NoUsableDisplay& Case = GetParam();
 #ifdef __SANITIZE_ADDRESS__
-    if (std::any_of(Case.Limits.begin(), Case.Limits.end(),
-                    [](const std::string& Limit) { return Limit.starts_with("--as="); }))
-        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows";
+    if (Case.NotUnderSanitizers != nullptr)
+        GTEST_SKIP() << Case.NotUnderSanitizers;
 #endif
     const Folder Own;
     std::optional<XServer> Server;
@@ -201,11 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
             "FourOpenFiles",
             {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
             R"(pellandor: too few files can be opened: the limit of 4 open files \(ulimit -n\) leaves [0-3] free, and the program needs 32)",
-            {"--nofile=4"}},
+            {"--nofile=4"},
+            "UndefinedBehaviorSanitizer needs two free files for a pipe, to read memory through"},
         NoUsableDisplay{"LittleMemory",
                         {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
                         "pellandor: Qt could not start a thread: [A-Za-z ]+",
-                        {"--as=97280000"}},
+                        {"--as=97280000"},
+                        "AddressSanitizer reserves far more address space than the limit allows"},
         // Scales that Qt would act on: at 0 it makes no window and never ends, below 0 it makes one of
         // 65376 x 65376, and far above it cannot make the window's first buffer and hangs.
         NoUsableDisplay{
