@@ -3,8 +3,10 @@
 #include "forms/Application.h"
 #include "messages/Joined.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -34,6 +37,8 @@ constexpr std::string_view PlatformPluginFolder = "/platforms/";
 constexpr std::string_view ThreadFailed = "QThread::start: Thread creation error ";
 // libwayland's own line, written on standard error rather than through Qt.
 constexpr std::string_view WaylandRuntimeDirBad = "XDG_RUNTIME_DIR is invalid or not set";
+// Xlib's own line before it ends the process, when its connection to the X server broke.
+constexpr std::string_view XlibConnectionBroke = "XIO:  fatal IO error";
 
 std::optional<std::string_view> After(std::string_view Text, std::string_view Prefix) {
     if (!Text.starts_with(Prefix))
@@ -260,9 +265,53 @@ std::vector<HeldMessage>* Held;
 HeldStandardError HeldErrors;
 std::atomic<bool> DisplayLostTold;
 
+// Qt's connection to an X server, and libxcb's test of whether it broke, once Qt runs on one.
+// libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
+#if QT_CONFIG(xcb)
+using ConnectionTest = int (*)(xcb_connection_t*);
+std::atomic<xcb_connection_t*> X11Connection;
+std::atomic<ConnectionTest> X11ConnectionBroke;
+
+void FindX11Connection() {
+    const auto* X11 =
+        qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* Xcb = X11 == nullptr ? nullptr : dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (Xcb == nullptr)
+        return;
+    X11ConnectionBroke = reinterpret_cast<ConnectionTest>(dlsym(Xcb, "xcb_connection_has_error"));
+    X11Connection = X11->connection();
+}
+#else
+void FindX11Connection() {}
+#endif
+
+// Whether the connection to the display is known to have broken. Qt says so only once it next reads
+// from it, and its X11 plugin warns before then of each request that failed because of it: of the
+// window's icon, of a buffer in shared memory.
+bool DisplayBroke() {
+#if QT_CONFIG(xcb)
+    const ConnectionTest Test = X11ConnectionBroke;
+    xcb_connection_t* const Connection = X11Connection;
+    return Test != nullptr && Connection != nullptr && Test(Connection) != 0;
+#else
+    return false;
+#endif
+}
+
+// Once the display is lost, what Qt says of it besides goes unsaid: the program's line says it.
 void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (QtOwnHandler != nullptr)
+    if (QtOwnHandler != nullptr && !DisplayBroke())
         QtOwnHandler(Type, Context, Text);
+}
+
+// After the line that the display was lost, Qt ends the process, and what ends with it may still
+// write of the same failure on standard error itself, as Xlib does ("XIO: fatal IO error").
+void QuietStandardError() {
+    const int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (Null >= 0) {
+        dup2(Null, STDERR_FILENO);
+        close(Null);
+    }
 }
 
 // Qt cannot go on, and is in the middle of something in whichever thread said so: nothing of it may
@@ -286,6 +335,19 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
             *Reason = Reason->substr(1, Reason->size() - 2);
         EndAtOnce("Qt could not start a thread: " + std::string(*Reason));
     }
+    // Qt ends the process right after this; once is enough to tell.
+    if (SaysDisplayLost(Said)) {
+        if (!DisplayLostTold.exchange(true)) {
+            {
+                std::lock_guard Lock(HeldLock);
+                Held = nullptr;
+                HeldErrors.End();
+            }
+            Application.Tell("the connection to the display was lost");
+            QuietStandardError();
+        }
+        return;
+    }
     std::optional<std::string> StartFailed;
     {
         std::lock_guard Lock(HeldLock);
@@ -305,16 +367,35 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     }
     if (StartFailed)
         EndAtOnce(*StartFailed);
-    // Qt ends the process right after this; once is enough to tell.
-    if (SaysDisplayLost(Said)) {
-        if (!DisplayLostTold.exchange(true))
-            Application.Tell("the connection to the display was lost");
-        return;
-    }
     // Qt would abort after it.
     if (Type == QtFatalMsg)
         EndAtOnce("Qt cannot go on: " + std::string(FirstLine(Said)));
     PassOn(Type, Context, Text);
+}
+
+// The process ends while Qt starts, by a library's own exit: Xlib's, when the connection to the X
+// server breaks, after its "XIO:" line. What was held back is then said after all, or the line for it.
+void OnExitWhileStarting() {
+    std::vector<HeldMessage>* Still = nullptr;
+    std::string Written;
+    {
+        std::lock_guard Lock(HeldLock);
+        Still = Held;
+        if (Still == nullptr)
+            return;
+        Held = nullptr;
+        Written = HeldErrors.End();
+    }
+    if (Written.find(XlibConnectionBroke) != std::string::npos) {
+        Application.Tell("the connection to the display was lost");
+        return;
+    }
+    (void)!write(STDERR_FILENO, Written.data(), Written.size());
+    for (const HeldMessage& Message : *Still)
+        PassOn(Message.Type,
+               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
+                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
+               Message.Text);
 }
 
 } // namespace
@@ -333,6 +414,7 @@ void StartHoldingQtMessages(const std::function<void()>& StartQt) {
     std::vector<HeldMessage> HeldWhileStarting;
     Held = &HeldWhileStarting;
     HeldErrors.Begin();
+    std::atexit(OnExitWhileStarting);
     QtOwnHandler = qInstallMessageHandler(OnQtMessage);
     StartQt();
     std::string Written;
@@ -341,6 +423,7 @@ void StartHoldingQtMessages(const std::function<void()>& StartQt) {
         Held = nullptr;
         Written = HeldErrors.End();
     }
+    FindX11Connection();
     if (!Written.empty())
         (void)!write(STDERR_FILENO, Written.data(), Written.size());
     for (const HeldMessage& Message : HeldWhileStarting)
