@@ -173,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         NoUsableDisplay{"AnX11DisplayNamedWithANewline",
                         {"DISPLAY={folder}/no-server\npellandor: forged"},
                         R"(pellandor: cannot open the X11 display "{folder}/no-server\\npellandor: forged")"},
+        // U+009B, which a terminal may take for the start of a control sequence as it takes ESC [.
+        NoUsableDisplay{"AnX11DisplayNamedWithAControlAboveASCII",
+                        {"DISPLAY={folder}/no-server\xC2\x9B" "2J"},
+                        R"(pellandor: cannot open the X11 display "{folder}/no-server\\xC2\\x9B2J")"},
         NoUsableDisplay{
             "AWaylandDisplayNamedWithAnEscapeSequence",
             {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=\x1B]0;title\x07"},
