@@ -132,8 +132,8 @@ public:
         constexpr std::uint8_t DestroyNotifyCode = 17;
         DestroyNotify Event;
         std::memcpy(&Event, Message, sizeof Event);
-        // One that another client sent (the top bit) destroyed nothing. Qt makes the window anew at
-        // times, under another id, and destroys the old one itself.
+        // One that another client sent has the code's top bit set, and destroyed nothing. Qt makes
+        // the window anew at times, under another id, and destroys the old one itself.
         if (Event.Code != DestroyNotifyCode || Event.Window != FWindow.internalWinId())
             return false;
         Application.Tell("the window was destroyed by another program on the display");
@@ -244,15 +244,36 @@ void TApplication::HandleException(const std::exception& E) noexcept {
 // Allocates nothing: it also says that memory ran out. A control character in What is written
 // escaped, so that the line stays one line and reaches a terminal as text.
 void TApplication::Tell(std::string_view What) const noexcept {
-    std::fprintf(stderr, "%s%s", FName.c_str(), FName.empty() ? "" : ": ");
+    // Written in one piece where it fits, so that a line from another thread cannot come in between.
+    char Line[1024] = {};
+    std::size_t Used = 0;
+    const auto Add = [&](const char* Text, std::size_t Size) {
+        if (Used + Size > sizeof Line) {
+            std::fwrite(Line, 1, Used, stderr);
+            Used = 0;
+        }
+        if (Size > sizeof Line) {
+            std::fwrite(Text, 1, Size, stderr);
+            return;
+        }
+        std::memcpy(Line + Used, Text, Size);
+        Used += Size;
+    };
+    Add(FName.data(), FName.size());
+    if (!FName.empty())
+        Add(": ", 2);
     for (const char C : What) {
         const auto Byte = static_cast<unsigned char>(C);
-        if (Byte < 0x20 || Byte == 0x7F)
-            std::fprintf(stderr, "\\x%02X", Byte);
-        else
-            std::fputc(C, stderr);
+        if (Byte < 0x20 || Byte == 0x7F) {
+            char Escape[5];
+            std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
+            Add(Escape, 4);
+        } else {
+            Add(&C, 1);
+        }
     }
-    std::fputc('\n', stderr);
+    Add("\n", 1);
+    std::fwrite(Line, 1, Used, stderr);
 }
 
 void TApplication::ShowException(const std::exception& E) {
