@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(pellandor: cannot open the X11 display "{folder}/no-server\\npellandor: forged")"},
         // U+009B, which a terminal may take for the start of a control sequence as it takes ESC [.
         NoUsableDisplay{"AnX11DisplayNamedWithAControlAboveASCII",
-                        {"DISPLAY={folder}/no-server\xC2\x9B" "2J"},
+                        {"DISPLAY={folder}/no-server\xC2\x9B"
+                         "2J"},
                         R"(pellandor: cannot open the X11 display "{folder}/no-server\\xC2\\x9B2J")"},
         NoUsableDisplay{
             "AWaylandDisplayNamedWithAnEscapeSequence",
