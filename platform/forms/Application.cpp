@@ -3,7 +3,9 @@
 #include "messages/PlatformMessages.h"
 #include "widget/WidgetOf.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -12,10 +14,16 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 
 TApplication Application;
 
@@ -39,6 +47,101 @@ protected:
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return QObject::eventFilter(Watched, Event);
     }
+};
+
+// The program holds 9 files open at once on a bare X server; a desktop's session and accessibility
+// buses, its input method and fontconfig's caches take a few more each. With fewer free, Qt 6.4.2 and
+// GLib fail each their own way, none of them with a word that says so: a black window that ignores
+// its close, a trap, a report that Qt has no "xcb" plugin.
+constexpr int LeastFreeFiles = 32;
+
+// The scale that the settings below may ask for, alone or together: a quarter undoes a screen of four
+// times the pixels, and eight times fills an 8K screen with the window. Past them Qt 6.4.2 acts on what
+// it is given: at 0 it makes no window and never ends, below 0 its windows have sizes such as 65376,
+// and at 100 it asks the X server for a buffer larger than shared memory can be, and hangs.
+constexpr double LeastScale = 0.25;
+constexpr double MostScale = 8;
+// Qt's scale at a font resolution of 96 dots an inch is 1.
+constexpr double DotsAtScaleOne = 96;
+
+// Files that this process can still open, up to Wanted.
+int FreeFiles(int Wanted) {
+    rlimit Limit{};
+    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0)
+        return Wanted;
+    int Free = 0;
+    for (rlim_t Descriptor = 0; Descriptor < Limit.rlim_cur && Free < Wanted; ++Descriptor)
+        if (fcntl(static_cast<int>(Descriptor), F_GETFD) == -1 && errno == EBADF)
+            ++Free;
+    return Free;
+}
+
+// The value of Name as Qt reads it when it is a number that Qt would act on, and not one within From
+// and To: Qt reads only what it can parse, and overlooks the rest.
+std::optional<std::string> Refused(const char* Name, double From, double To, bool Whole, bool List) {
+    const QByteArray Value = qgetenv(Name);
+    if (Value.isNull())
+        return std::nullopt;
+    // A list is one factor a screen, each "FACTOR" or "SCREEN=FACTOR", split at ";".
+    for (const QByteArray& Entry : List ? Value.split(';') : QList<QByteArray>{Value}) {
+        const QByteArray Factor = List && Entry.contains('=') ? Entry.mid(Entry.lastIndexOf('=') + 1) : Entry;
+        bool IsNumber = false;
+        const double Number = Whole ? Factor.toInt(&IsNumber, 0) : Factor.toDouble(&IsNumber);
+        if (IsNumber && !(Number >= From && Number <= To))
+            return Value.toStdString();
+    }
+    return std::nullopt;
+}
+
+// What the user's settings ask of Qt's scaling that it would act on absurdly.
+std::optional<std::string> AbsurdScaling() {
+    struct Setting {
+        const char* Name;
+        double From, To;
+        bool Whole, List;
+        const char* Range;
+    };
+    const Setting Settings[] = {
+        {"QT_SCALE_FACTOR", LeastScale, MostScale, false, false, "a value from 0.25 to 8"},
+        {"QT_SCREEN_SCALE_FACTORS", LeastScale, MostScale, false, true, "values each from 0.25 to 8"},
+        {"QT_FONT_DPI", LeastScale * DotsAtScaleOne, MostScale * DotsAtScaleOne, true, false,
+         "a value from 24 to 768"},
+    };
+    for (const Setting& Each : Settings)
+        if (const auto Value = Refused(Each.Name, Each.From, Each.To, Each.Whole, Each.List))
+            return std::string(Each.Name) + " is " + Quoted(*Value) + ", and the program starts only with " +
+                   Each.Range;
+    return std::nullopt;
+}
+
+// Another program on the display can destroy the window, which Qt then goes on without, never ending.
+// The X server tells its owner in a DestroyNotify event.
+class DestroyWatcher final : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyWatcher(const QWidget& AWindow) : FWindow(AWindow) {}
+
+    bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override {
+        if (EventType != "xcb_generic_event_t")
+            return false;
+        // The X protocol's DestroyNotify: a code, a sequence number, the window told, the window destroyed.
+        struct DestroyNotify {
+            std::uint8_t Code, Unused;
+            std::uint16_t Sequence;
+            std::uint32_t Event, Window;
+        };
+        constexpr std::uint8_t DestroyNotifyCode = 17;
+        DestroyNotify Event;
+        std::memcpy(&Event, Message, sizeof Event);
+        // One that another client sent has the code's top bit set, and destroyed nothing. Qt makes
+        // the window anew at times, under another id, and destroys the old one itself.
+        if (Event.Code != DestroyNotifyCode || Event.Window != FWindow.internalWinId())
+            return false;
+        Application.Tell("the window was destroyed by another program on the display");
+        std::exit(EXIT_FAILURE);
+    }
+
+private:
+    const QWidget& FWindow;
 };
 
 } // namespace
@@ -75,11 +178,31 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
     FName = Identity.Name;
-    StartHoldingQtMessages([&] { FQt = std::make_unique<QtApplication>(Identity.Name); });
-    if (const QScreen* Screen = QGuiApplication::primaryScreen();
-        Screen != nullptr && Screen->depth() < LeastPaintedDepth)
-        EndStartUp("the screen has " + std::to_string(Screen->depth()) +
-                   " bits a pixel, and Qt paints only on " + std::to_string(LeastPaintedDepth) + " or more");
+    if (const int Free = FreeFiles(LeastFreeFiles); Free < LeastFreeFiles) {
+        rlimit Limit{};
+        getrlimit(RLIMIT_NOFILE, &Limit);
+        EndStartUp("too few files can be opened: the limit of " + std::to_string(Limit.rlim_cur) +
+                   " open files (ulimit -n) leaves " + std::to_string(Free) +
+                   " free, and the program needs " + std::to_string(LeastFreeFiles));
+    }
+    if (const auto Absurd = AbsurdScaling())
+        EndStartUp(*Absurd);
+    StartHoldingQtMessages([&] {
+        FQt = std::make_unique<QtApplication>(Identity.Name);
+        const QScreen* Screen = QGuiApplication::primaryScreen();
+        // Qt would abort once the window is made.
+        if (Screen == nullptr)
+            EndStartUp("Qt's platform plugin " + Quoted(QGuiApplication::platformName().toStdString()) +
+                       " has no screen to show the window on");
+        if (Screen->depth() < LeastPaintedDepth)
+            EndStartUp("the screen has " + std::to_string(Screen->depth()) +
+                       " bits a pixel, and Qt paints only on " + std::to_string(LeastPaintedDepth) +
+                       " or more");
+        // The settings together, or the display's own resolution.
+        if (const double Scale = Screen->devicePixelRatio(); !(Scale >= LeastScale && Scale <= MostScale))
+            EndStartUp("the screen's scale is " + QByteArray::number(Scale).toStdString() +
+                       ", and the program starts only with a scale from 0.25 to 8");
+    });
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
     QGuiApplication::setDesktopFileName(Identity.DesktopId);
@@ -89,9 +212,13 @@ void TApplication::Run() {
     if (!FMainForm)
         return;
     CloseWatcher Watcher;
-    WidgetOf(*FMainForm).installEventFilter(&Watcher);
+    QWidget& Window = WidgetOf(*FMainForm);
+    Window.installEventFilter(&Watcher);
+    DestroyWatcher Destroyed(Window);
+    qApp->installNativeEventFilter(&Destroyed);
     FMainForm->Show();
     QApplication::exec();
+    qApp->removeNativeEventFilter(&Destroyed);
     FClearMainFormReference();
     FMainForm.reset();
     // The window system's application object is kept to the end of the process, never destroyed:
@@ -114,10 +241,39 @@ void TApplication::HandleException(const std::exception& E) noexcept {
     }
 }
 
-// Allocates nothing: it also says that memory ran out.
+// Allocates nothing: it also says that memory ran out. A control character in What is written
+// escaped, so that the line stays one line and reaches a terminal as text.
 void TApplication::Tell(std::string_view What) const noexcept {
-    std::fprintf(stderr, "%s%s%.*s\n", FName.c_str(), FName.empty() ? "" : ": ",
-                 static_cast<int>(What.size()), What.data());
+    // Written in one piece where it fits, so that a line from another thread cannot come in between.
+    char Line[1024] = {};
+    std::size_t Used = 0;
+    const auto Add = [&](const char* Text, std::size_t Size) {
+        if (Used + Size > sizeof Line) {
+            std::fwrite(Line, 1, Used, stderr);
+            Used = 0;
+        }
+        if (Size > sizeof Line) {
+            std::fwrite(Text, 1, Size, stderr);
+            return;
+        }
+        std::memcpy(Line + Used, Text, Size);
+        Used += Size;
+    };
+    Add(FName.data(), FName.size());
+    if (!FName.empty())
+        Add(": ", 2);
+    for (const char C : What) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte < 0x20 || Byte == 0x7F) {
+            char Escape[5];
+            std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
+            Add(Escape, 4);
+        } else {
+            Add(&C, 1);
+        }
+    }
+    Add("\n", 1);
+    std::fwrite(Line, 1, Used, stderr);
 }
 
 void TApplication::ShowException(const std::exception& E) {

@@ -64,6 +64,9 @@ Ending RunToEnd(const std::vector<std::string>& Command, const std::vector<std::
         const int Null = open("/dev/null", O_RDONLY);
         dup2(Null, STDIN_FILENO);
         SendErrorsTo(ErrorsFile);
+        // Nothing of the tests' own open either, as a program started from a shell has: a case that
+        // limits the files it may open counts on it.
+        closefrom(STDERR_FILENO + 1);
         Exec(Command, Environment);
     }
     if (Pid < 0)

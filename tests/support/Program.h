@@ -46,6 +46,7 @@ struct Ending {
     std::string Errors;
 };
 
-// Runs Command with exactly Environment, none of the tests' own, and no standard input.
+// Runs Command with exactly Environment, none of the tests' own, no standard input, and no other file
+// of the tests' open.
 Ending RunToEnd(const std::vector<std::string>& Command, const std::vector<std::string>& Environment,
                 std::chrono::milliseconds Timeout = std::chrono::seconds(30));

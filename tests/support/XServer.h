@@ -21,7 +21,7 @@ public:
     const std::string& Name() const { return FName; }
 
     // Ends the server with Signal, as a crash or a logout would end it under its clients, and waits
-    // until it is gone.
+    // until it is gone; then removes the socket and lock that a server killed outright leaves behind.
     void Kill(int Signal);
 
 private:

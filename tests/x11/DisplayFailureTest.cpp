@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -38,12 +41,30 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
     Server.Kill(GetParam());
     EXPECT_EQ(Run.WaitForExit(10s), 1);
     EXPECT_EQ(Run.Errors(), "pellandor: the connection to the display was lost\n");
+    // A server killed outright cannot clean up after itself; the tests do, so that runs leave nothing.
+    const std::string Number = Server.Name().substr(1);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + Number)) << "the server's socket is left";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.X" + Number + "-lock")) << "the server's lock is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
                          [](const testing::TestParamInfo<int>& Info) {
                              return Info.param == SIGTERM ? "Terminated" : "Killed";
                          });
+
+// Another program on the display destroys the window, as xkill or a misbehaving tool may: the program
+// has nothing left to show, and says so as it says that the display was lost.
+TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
+    XServer Server;
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    XDisplay Screen(Server.Name());
+    XWindowId Window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    Screen.Destroy(Window);
+    EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the window's destruction";
+    EXPECT_EQ(Run.Errors(), "pellandor: the window was destroyed by another program on the display\n");
+}
 
 // A folder of the test's own, in which no server or compositor can be listening.
 class Folder {
@@ -65,12 +86,16 @@ private:
 };
 
 // The environment is all the program has; "{folder}" in it and in the line stands for a folder of the
-// test's own. The line is a regular expression, so that the list of Qt's plugins may be whatever is
-// installed.
+// test's own, and "{display}" for an X server of the test's own, started for the case. The line is a
+// regular expression, so that the list of Qt's plugins may be whatever is installed. Limits are the
+// program's own, as prlimit sets them: "--nofile=7" is ulimit -n 7.
 struct NoUsableDisplay {
     const char* Name;
     std::vector<std::string> Environment;
     std::string Line;
+    std::vector<std::string> Limits = {};
+    // Why the sanitizers' own build cannot run the case, where it cannot.
+    const char* NotUnderSanitizers = nullptr;
 };
 
 void PrintTo(const NoUsableDisplay& Case, std::ostream* Out) {
@@ -79,20 +104,42 @@ void PrintTo(const NoUsableDisplay& Case, std::ostream* Out) {
 
 class WithoutAUsableDisplay : public testing::TestWithParam<NoUsableDisplay> {};
 
-std::string WithFolder(std::string Text, const std::string& Path) {
-    for (std::size_t At; (At = Text.find("{folder}")) != std::string::npos;)
-        Text.replace(At, std::string_view("{folder}").size(), Path);
+std::string Replaced(std::string Text, std::string_view Mark, const std::string& By) {
+    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;)
+        Text.replace(At, Mark.size(), By);
     return Text;
 }
 
+std::string WithFolder(std::string Text, const std::string& Path) {
+    return Replaced(std::move(Text), "{folder}", Path);
+}
+
 TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithStatusOne) {
+    const NoUsableDisplay& Case = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    if (Case.NotUnderSanitizers != nullptr)
+        GTEST_SKIP() << Case.NotUnderSanitizers;
+#endif
     const Folder Own;
+    std::optional<XServer> Server;
     std::vector<std::string> Environment;
-    for (const std::string& Entry : GetParam().Environment)
-        Environment.push_back(WithFolder(Entry, Own.Path()));
-    const Ending End = RunToEnd({PELLANDOR_EXECUTABLE}, Environment);
-    EXPECT_EQ(End.ExitStatus, 1);
-    EXPECT_THAT(End.Errors, testing::MatchesRegex(WithFolder(GetParam().Line, Own.Path()) + "\n"));
+    for (const std::string& Entry : Case.Environment) {
+        if (Entry.find("{display}") != std::string::npos && !Server)
+            Server.emplace();
+        Environment.push_back(
+            Replaced(WithFolder(Entry, Own.Path()), "{display}", Server ? Server->Name() : ""));
+    }
+    std::vector<std::string> Command;
+    if (!Case.Limits.empty()) {
+        Command.push_back("prlimit");
+        Command.insert(Command.end(), Case.Limits.begin(), Case.Limits.end());
+    }
+    Command.push_back(PELLANDOR_EXECUTABLE);
+    // Past the bound the program is taken for hung.
+    const Ending End = RunToEnd(Command, Environment, 15s);
+    EXPECT_EQ(End.ExitStatus, 1) << "no status is a program still running after 15 s";
+    EXPECT_EQ(std::count(End.Errors.begin(), End.Errors.end(), '\n'), 1) << End.Errors;
+    EXPECT_THAT(End.Errors, testing::MatchesRegex(WithFolder(Case.Line, Own.Path()) + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,19 +151,98 @@ INSTANTIATE_TEST_SUITE_P(
             R"(pellandor: no display: set DISPLAY \(X11\) or WAYLAND_DISPLAY \(Wayland\) to start the window)"},
         NoUsableDisplay{"TheX11DisplayCannotBeOpened",
                         {"DISPLAY={folder}/no-server"},
-                        "pellandor: cannot open the X11 display {folder}/no-server"},
+                        R"(pellandor: cannot open the X11 display "{folder}/no-server")"},
         NoUsableDisplay{
             "TheWaylandDisplayCannotBeOpened",
             {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=no-compositor"},
-            "pellandor: cannot open the Wayland display no-compositor"},
+            R"(pellandor: cannot open the Wayland display "no-compositor")"},
         // The same failures under other names, which each line must name as given.
         NoUsableDisplay{"AnotherX11DisplayCannotBeOpened",
                         {"DISPLAY={folder}/elsewhere:7"},
-                        "pellandor: cannot open the X11 display {folder}/elsewhere:7"},
+                        R"(pellandor: cannot open the X11 display "{folder}/elsewhere:7")"},
         NoUsableDisplay{
             "AnotherWaylandDisplayCannotBeOpened",
             {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=second-seat"},
-            "pellandor: cannot open the Wayland display second-seat"},
+            R"(pellandor: cannot open the Wayland display "second-seat")"},
+        // libwayland says so on standard error itself; the program's line says it instead.
+        NoUsableDisplay{
+            "TheWaylandDisplayHasNoRuntimeFolder",
+            {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=no-compositor"},
+            R"(pellandor: cannot open the Wayland display "no-compositor": XDG_RUNTIME_DIR is not set)"},
+        // A name from the environment can neither add a line nor reach the terminal as a control sequence.
+        NoUsableDisplay{"AnX11DisplayNamedWithANewline",
+                        {"DISPLAY={folder}/no-server\npellandor: forged"},
+                        R"(pellandor: cannot open the X11 display "{folder}/no-server\\npellandor: forged")"},
+        // U+009B, which a terminal may take for the start of a control sequence as it takes ESC [.
+        NoUsableDisplay{"AnX11DisplayNamedWithAControlAboveASCII",
+                        {"DISPLAY={folder}/no-server\xC2\x9B"
+                         "2J"},
+                        R"(pellandor: cannot open the X11 display "{folder}/no-server\\xC2\\x9B2J")"},
+        NoUsableDisplay{
+            "AWaylandDisplayNamedWithAnEscapeSequence",
+            {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=\x1B]0;title\x07"},
+            R"(pellandor: cannot open the Wayland display "\\x1B\]0;title\\x07")"},
+        NoUsableDisplay{
+            "APlatformNamedWithAnEscapeSequence",
+            {"QT_QPA_PLATFORM=\x1B[31mnosuch", "DISPLAY={folder}/no-server"},
+            R"(pellandor: Qt has no platform plugin "\\x1B\[31mnosuch" \(it has ([a-z0-9-]+, )*xcb(, [a-z0-9-]+)*\))"},
+        // Qt starts the linux framebuffer's platform without a screen, and aborts once the window is made.
+        NoUsableDisplay{"TheFramebufferPlatformHasNoScreen",
+                        {"QT_QPA_PLATFORM=linuxfb:fb={folder}/no-framebuffer"},
+                        R"(pellandor: Qt's platform plugin "linuxfb" has no screen to show the window on)"},
+        // Too little of a resource on a display that works: with too few files Qt 6.4.2 and GLib show
+        // a black window that ignores its close, trap, or claim that Qt has no "xcb" plugin; with too
+        // little memory a thread of Qt's does not start, and Qt waits for it forever.
+        NoUsableDisplay{
+            "SevenOpenFiles",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: too few files can be opened: the limit of 7 open files \(ulimit -n\) leaves [0-6] free, and the program needs 32)",
+            {"--nofile=7"}},
+        NoUsableDisplay{
+            "FiveOpenFiles",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: too few files can be opened: the limit of 5 open files \(ulimit -n\) leaves [0-4] free, and the program needs 32)",
+            {"--nofile=5"}},
+        NoUsableDisplay{
+            "FourOpenFiles",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: too few files can be opened: the limit of 4 open files \(ulimit -n\) leaves [0-3] free, and the program needs 32)",
+            {"--nofile=4"},
+            "UndefinedBehaviorSanitizer needs two free files for a pipe, to read memory through"},
+        NoUsableDisplay{"LittleMemory",
+                        {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
+                        "pellandor: Qt could not start a thread: [A-Za-z ]+",
+                        {"--as=97280000"},
+                        "AddressSanitizer reserves far more address space than the limit allows"},
+        // Scales that Qt would act on: at 0 it makes no window and never ends, below 0 it makes one of
+        // 65376 x 65376, and far above it cannot make the window's first buffer and hangs.
+        NoUsableDisplay{
+            "ScaleFactorZero",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=0"},
+            R"(pellandor: QT_SCALE_FACTOR is "0", and the program starts only with a value from 0\.25 to 8)"},
+        NoUsableDisplay{
+            "ScaleFactorNegative",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=-1"},
+            R"(pellandor: QT_SCALE_FACTOR is "-1", and the program starts only with a value from 0\.25 to 8)"},
+        NoUsableDisplay{
+            "ScaleFactorHundred",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=100"},
+            R"(pellandor: QT_SCALE_FACTOR is "100", and the program starts only with a value from 0\.25 to 8)"},
+        NoUsableDisplay{
+            "ScreenScaleFactorHundred",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}",
+             "QT_SCREEN_SCALE_FACTORS=screen=100"},
+            R"(pellandor: QT_SCREEN_SCALE_FACTORS is "screen=100", and the program starts only with values each from 0\.25 to 8)"},
+        NoUsableDisplay{
+            "FontResolutionTenThousand",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_FONT_DPI=10000"},
+            R"(pellandor: QT_FONT_DPI is "10000", and the program starts only with a value from 24 to 768)"},
+        // Each within its bounds, and together far past them.
+        NoUsableDisplay{
+            "ScaleFactorsTogether",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=8",
+             "QT_SCREEN_SCALE_FACTORS=8"},
+            R"(pellandor: the screen's scale is 64, and the program starts only with a scale from 0\.25 to 8)"},
         NoUsableDisplay{
             "QtHasNoOtherPlatform",
             {"QT_QPA_PLATFORM=framebuffer9", "DISPLAY={folder}/no-server"},

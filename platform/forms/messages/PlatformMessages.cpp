@@ -3,13 +3,21 @@
 #include "forms/Application.h"
 #include "messages/Joined.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +29,16 @@ constexpr std::string_view PluginMissing = "Could not find the Qt platform plugi
 constexpr std::string_view PluginFailed = "Could not load the Qt platform plugin ";
 constexpr std::string_view NoPluginStarted = "no Qt platform plugin could be initialized";
 constexpr std::string_view PluginsAvailable = "Available platform plugins are: ";
+// The plugin loader, of a plugin's file that it could not read: "PATH: cannot open: REASON".
+constexpr std::string_view PluginUnreadable = ": cannot open: ";
+constexpr std::string_view PlatformPluginFolder = "/platforms/";
+// Qt goes on after a thread fails to start, and then waits for it forever (Qt 6.4.2's session-bus
+// connection does, under a low memory limit).
+constexpr std::string_view ThreadFailed = "QThread::start: Thread creation error ";
+// libwayland's own line, written on standard error rather than through Qt.
+constexpr std::string_view WaylandRuntimeDirBad = "XDG_RUNTIME_DIR is invalid or not set";
+// Xlib's own line before it ends the process, when its connection to the X server broke.
+constexpr std::string_view XlibConnectionBroke = "XIO:  fatal IO error";
 
 std::optional<std::string_view> After(std::string_view Text, std::string_view Prefix) {
     if (!Text.starts_with(Prefix))
@@ -28,11 +46,14 @@ std::optional<std::string_view> After(std::string_view Text, std::string_view Pr
     return Text.substr(Prefix.size());
 }
 
-// The first double-quoted part of Text, quotes and all.
-std::string_view FirstQuotedPart(std::string_view Text) {
-    const auto Open = Text.find('"');
-    const auto Close = Open == std::string_view::npos ? Open : Text.find('"', Open + 1);
-    return Close == std::string_view::npos ? Text : Text.substr(Open, Close - Open + 1);
+// The plugin name in Qt's `"NAME" in "FOLDER"`, which Qt quotes without escaping anything: the name
+// comes from QT_QPA_PLATFORM and may hold quotes itself.
+std::string PluginName(std::string_view Text) {
+    constexpr std::string_view In = "\" in \"";
+    const auto End = Text.rfind(In);
+    if (!Text.starts_with('"') || End == std::string_view::npos || End == 0)
+        return Quoted(Text);
+    return Quoted(Text.substr(1, End - 1));
 }
 
 std::string_view Trimmed(std::string_view Text) {
@@ -51,18 +72,73 @@ std::string Variable(const char* Name) {
     return Value == nullptr ? std::string() : std::string(Value);
 }
 
+// The length of the UTF-8 sequence at the start of Text that encodes a printable character, or 0.
+std::size_t PrintableSequence(std::string_view Text) {
+    const auto Byte = [&](std::size_t At) { return static_cast<unsigned char>(Text[At]); };
+    const unsigned char Lead = Byte(0);
+    if (Lead >= 0x20 && Lead < 0x7F)
+        return 1;
+    const std::size_t Length = Lead >= 0xC2 && Lead <= 0xDF   ? 2
+                               : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                               : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                              : 0;
+    if (Length == 0 || Text.size() < Length)
+        return 0;
+    char32_t Code = Lead & (0x7F >> Length);
+    for (std::size_t At = 1; At < Length; ++At) {
+        if ((Byte(At) & 0xC0) != 0x80)
+            return 0;
+        Code = Code << 6 | (Byte(At) & 0x3F);
+    }
+    const char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    // Overlong forms, surrogates, and the C1 controls, which a terminal may read as ESC sequences.
+    if (Code < Least[Length] || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF ||
+        (Code >= 0x80 && Code <= 0x9F))
+        return 0;
+    return Length;
+}
+
 } // namespace
+
+std::string Quoted(std::string_view Text) {
+    std::string Result = "\"";
+    while (!Text.empty()) {
+        const std::size_t Length = PrintableSequence(Text);
+        if (Length == 0 || Text.front() == '"' || Text.front() == '\\') {
+            const unsigned char Byte = static_cast<unsigned char>(Text.front());
+            char Escape[5];
+            if (Byte == '"' || Byte == '\\')
+                std::snprintf(Escape, sizeof Escape, "\\%c", Byte);
+            else if (Byte == '\n')
+                std::snprintf(Escape, sizeof Escape, "\\n");
+            else if (Byte == '\t')
+                std::snprintf(Escape, sizeof Escape, "\\t");
+            else
+                std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
+            Result += Escape;
+            Text.remove_prefix(1);
+        } else {
+            Result += Text.substr(0, Length);
+            Text.remove_prefix(Length);
+        }
+    }
+    return Result + "\"";
+}
 
 bool SaysDisplayLost(std::string_view Message) {
     return Message.starts_with("The X11 connection broke") ||
            Message.starts_with("The Wayland connection broke");
 }
 
-std::string StartUpFailure(const std::vector<std::string>& Said, std::string_view Fatal) {
+std::string StartUpFailure(const std::vector<std::string>& Said, std::string_view Fatal,
+                           std::string_view Written) {
     if (Fatal.find(NoPluginStarted) == std::string_view::npos)
         return "the window system could not start: " + std::string(FirstLine(Fatal));
     std::vector<std::string> Reasons;
     std::vector<std::string> Missing;
+    // Why the loader could not read a platform plugin's file, when it could not: the plugin it then
+    // reports missing may be there.
+    std::optional<std::string> Unreadable;
     std::size_t MissingAt = 0;
     bool OnlyDisplays = true;
     // Each plugin that fails says why, then Qt says that it could not load it.
@@ -71,23 +147,34 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
         if (const auto Name = After(Message, X11DisplayFailed)) {
             const std::string_view Display = Trimmed(*Name);
             Reasons.push_back(Display.empty() ? "DISPLAY is not set"
-                                              : "cannot open the X11 display " + std::string(Display));
+                                              : "cannot open the X11 display " + Quoted(Display));
             Explained = true;
         } else if (Message.starts_with(WaylandDisplayFailed)) {
             const std::string Display = Variable("WAYLAND_DISPLAY");
-            Reasons.push_back("cannot open the Wayland display " + (Display.empty() ? "wayland-0" : Display));
+            std::string Reason =
+                "cannot open the Wayland display " + Quoted(Display.empty() ? "wayland-0" : Display);
+            if (Written.find(WaylandRuntimeDirBad) != std::string_view::npos)
+                Reason += std::getenv("XDG_RUNTIME_DIR") == nullptr
+                              ? ": XDG_RUNTIME_DIR is not set"
+                              : ": XDG_RUNTIME_DIR " + Quoted(Variable("XDG_RUNTIME_DIR")) +
+                                    " is not a folder's full path";
+            Reasons.push_back(Reason);
             Explained = true;
+        } else if (const auto At = Message.find(PluginUnreadable);
+                   At != std::string::npos &&
+                   Message.substr(0, At).find(PlatformPluginFolder) != std::string::npos) {
+            if (!Unreadable)
+                Unreadable = Trimmed(std::string_view(Message).substr(At + PluginUnreadable.size()));
         } else if (const auto Rest = After(Message, PluginMissing)) {
             if (Missing.empty()) {
                 MissingAt = Reasons.size();
                 Reasons.emplace_back();
             }
-            Missing.emplace_back(FirstQuotedPart(*Rest));
+            Missing.push_back(PluginName(*Rest));
             OnlyDisplays = false;
         } else if (const auto Rest = After(Message, PluginFailed)) {
             if (!Explained) {
-                Reasons.push_back("Qt's platform plugin " + std::string(FirstQuotedPart(*Rest)) +
-                                  " could not start");
+                Reasons.push_back("Qt's platform plugin " + PluginName(*Rest) + " could not start");
                 OnlyDisplays = false;
             }
             Explained = false;
@@ -98,7 +185,10 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
     if (!Missing.empty()) {
         std::string& Reason = Reasons[MissingAt];
         Reason = "Qt has no platform plugin " + Joined(Missing, " or ");
-        if (const auto At = Fatal.find(PluginsAvailable); At != std::string_view::npos) {
+        if (Unreadable)
+            Reason = "Qt could not read its platform plugins to find " + Joined(Missing, " or ") + ": " +
+                     *Unreadable;
+        else if (const auto At = Fatal.find(PluginsAvailable); At != std::string_view::npos) {
             std::string_view List = FirstLine(Fatal.substr(At + PluginsAvailable.size()));
             if (List.ends_with('.'))
                 List.remove_suffix(1);
@@ -127,18 +217,137 @@ struct HeldMessage {
     static const char* View(const std::optional<std::string>& Text) { return Text ? Text->c_str() : nullptr; }
 };
 
+// What the libraries under Qt write on standard error themselves while Qt starts (libwayland does),
+// kept in a file of memory's own instead and written out as it was once the start succeeded.
+class HeldStandardError {
+public:
+    void Begin() {
+        FFile = memfd_create("pellandor-start-up-errors", MFD_CLOEXEC);
+        FStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (FFile < 0 || FStandardError < 0 || dup2(FFile, STDERR_FILENO) < 0) {
+            // Without a file to hold it in, it goes where it went.
+            End();
+            return;
+        }
+    }
+
+    // Puts standard error back, and gives what was written meanwhile.
+    std::string End() {
+        std::string Written;
+        if (FStandardError >= 0) {
+            dup2(FStandardError, STDERR_FILENO);
+            close(FStandardError);
+        }
+        if (FFile >= 0) {
+            char Part[4096];
+            for (off_t At = 0;;) {
+                const ssize_t Read = pread(FFile, Part, sizeof Part, At);
+                if (Read <= 0)
+                    break;
+                Written.append(Part, static_cast<std::size_t>(Read));
+                At += Read;
+            }
+            close(FFile);
+        }
+        FFile = FStandardError = -1;
+        return Written;
+    }
+
+private:
+    int FFile = -1;
+    int FStandardError = -1;
+};
+
 QtMessageHandler QtOwnHandler;
 std::mutex HeldLock;
 // Set while the application object is being made.
 std::vector<HeldMessage>* Held;
+HeldStandardError HeldErrors;
 std::atomic<bool> DisplayLostTold;
 
+// Qt's connection to an X server, and libxcb's test of whether it broke, once Qt runs on one.
+// libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
+#if QT_CONFIG(xcb)
+using ConnectionTest = int (*)(xcb_connection_t*);
+std::atomic<xcb_connection_t*> X11Connection;
+std::atomic<ConnectionTest> X11ConnectionBroke;
+
+void FindX11Connection() {
+    const auto* X11 =
+        qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* Xcb = X11 == nullptr ? nullptr : dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (Xcb == nullptr)
+        return;
+    X11ConnectionBroke = reinterpret_cast<ConnectionTest>(dlsym(Xcb, "xcb_connection_has_error"));
+    X11Connection = X11->connection();
+}
+#else
+void FindX11Connection() {}
+#endif
+
+// Whether the connection to the display is known to have broken. Qt says so only once it next reads
+// from it, and its X11 plugin warns before then of each request that failed because of it: of the
+// window's icon, of a buffer in shared memory.
+bool DisplayBroke() {
+#if QT_CONFIG(xcb)
+    const ConnectionTest Test = X11ConnectionBroke;
+    xcb_connection_t* const Connection = X11Connection;
+    return Test != nullptr && Connection != nullptr && Test(Connection) != 0;
+#else
+    return false;
+#endif
+}
+
+// Once the display is lost, what Qt says of it besides goes unsaid: the program's line says it.
 void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (QtOwnHandler != nullptr)
+    if (QtOwnHandler != nullptr && !DisplayBroke())
         QtOwnHandler(Type, Context, Text);
 }
 
+// After the line that the display was lost, Qt ends the process, and what ends with it may still
+// write of the same failure on standard error itself, as Xlib does ("XIO: fatal IO error").
+void QuietStandardError() {
+    const int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (Null >= 0) {
+        dup2(Null, STDERR_FILENO);
+        close(Null);
+    }
+}
+
+// Qt cannot go on, and is in the middle of something in whichever thread said so: nothing of it may
+// run again, its exit-time clean-up included.
+[[noreturn]] void EndAtOnce(const std::string& Why) {
+    {
+        std::lock_guard Lock(HeldLock);
+        Held = nullptr;
+        HeldErrors.End();
+    }
+    Application.Tell(Why);
+    std::_Exit(EXIT_FAILURE);
+}
+
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    const std::string Said = Text.toStdString();
+    if (auto Reason = After(Said, ThreadFailed)) {
+        // "(the system's reason)"
+        *Reason = Trimmed(*Reason);
+        if (Reason->starts_with('(') && Reason->ends_with(')'))
+            *Reason = Reason->substr(1, Reason->size() - 2);
+        EndAtOnce("Qt could not start a thread: " + std::string(*Reason));
+    }
+    // Qt ends the process right after this; once is enough to tell.
+    if (SaysDisplayLost(Said)) {
+        if (!DisplayLostTold.exchange(true)) {
+            {
+                std::lock_guard Lock(HeldLock);
+                Held = nullptr;
+                HeldErrors.End();
+            }
+            Application.Tell("the connection to the display was lost");
+            QuietStandardError();
+        }
+        return;
+    }
     std::optional<std::string> StartFailed;
     {
         std::lock_guard Lock(HeldLock);
@@ -149,27 +358,54 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
                 return;
             }
             // Qt gives up on the last platform plugin with a fatal message, and then aborts.
-            std::vector<std::string> Said;
+            std::vector<std::string> Messages;
             for (const HeldMessage& Message : *Held)
-                Said.push_back(Message.Text.toStdString());
+                Messages.push_back(Message.Text.toStdString());
             Held = nullptr;
-            StartFailed = StartUpFailure(Said, Text.toStdString());
+            StartFailed = StartUpFailure(Messages, Said, HeldErrors.End());
         }
     }
     if (StartFailed)
-        EndStartUp(*StartFailed);
-    // Qt ends the process right after this; once is enough to tell.
-    if (SaysDisplayLost(Text.toStdString())) {
-        if (!DisplayLostTold.exchange(true))
-            Application.Tell("the connection to the display was lost");
+        EndAtOnce(*StartFailed);
+    // Qt would abort after it.
+    if (Type == QtFatalMsg)
+        EndAtOnce("Qt cannot go on: " + std::string(FirstLine(Said)));
+    PassOn(Type, Context, Text);
+}
+
+// The process ends while Qt starts, by a library's own exit: Xlib's, when the connection to the X
+// server breaks, after its "XIO:" line. What was held back is then said after all, or the line for it.
+void OnExitWhileStarting() {
+    std::vector<HeldMessage>* Still = nullptr;
+    std::string Written;
+    {
+        std::lock_guard Lock(HeldLock);
+        Still = Held;
+        if (Still == nullptr)
+            return;
+        Held = nullptr;
+        Written = HeldErrors.End();
+    }
+    if (Written.find(XlibConnectionBroke) != std::string::npos) {
+        Application.Tell("the connection to the display was lost");
         return;
     }
-    PassOn(Type, Context, Text);
+    (void)!write(STDERR_FILENO, Written.data(), Written.size());
+    for (const HeldMessage& Message : *Still)
+        PassOn(Message.Type,
+               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
+                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
+               Message.Text);
 }
 
 } // namespace
 
 void EndStartUp(const std::string& Why) {
+    {
+        std::lock_guard Lock(HeldLock);
+        Held = nullptr;
+        HeldErrors.End();
+    }
     Application.Tell(Why);
     std::exit(EXIT_FAILURE);
 }
@@ -177,12 +413,19 @@ void EndStartUp(const std::string& Why) {
 void StartHoldingQtMessages(const std::function<void()>& StartQt) {
     std::vector<HeldMessage> HeldWhileStarting;
     Held = &HeldWhileStarting;
+    HeldErrors.Begin();
+    std::atexit(OnExitWhileStarting);
     QtOwnHandler = qInstallMessageHandler(OnQtMessage);
     StartQt();
+    std::string Written;
     {
         std::lock_guard Lock(HeldLock);
         Held = nullptr;
+        Written = HeldErrors.End();
     }
+    FindX11Connection();
+    if (!Written.empty())
+        (void)!write(STDERR_FILENO, Written.data(), Written.size());
     for (const HeldMessage& Message : HeldWhileStarting)
         PassOn(Message.Type,
                QMessageLogContext(HeldMessage::View(Message.File), Message.Line,

@@ -8,19 +8,27 @@
 // What Qt says while the program's window system starts and runs: held back, and read for the one
 // line that the user is told instead, when the window system fails the program.
 
+// Text in double quotes, with every quote, backslash and control character in it escaped, C-style,
+// and every byte that is not part of printable UTF-8: a name from the environment, shown so that it
+// can neither add a line nor reach a terminal as a control sequence.
+std::string Quoted(std::string_view Text);
+
 // Whether Message is a platform's report that its connection to the display broke. Qt ends the
 // process itself right after it.
 bool SaysDisplayLost(std::string_view Message);
 
 // Why no window system could be started, from the messages Qt gave while it tried, in order, and the
-// fatal one it gave up with. Reads DISPLAY and WAYLAND_DISPLAY to name what is missing.
-std::string StartUpFailure(const std::vector<std::string>& Said, std::string_view Fatal);
+// fatal one it gave up with, and what the libraries under it wrote on standard error themselves
+// meanwhile. Reads DISPLAY, WAYLAND_DISPLAY and XDG_RUNTIME_DIR to name what is missing.
+std::string StartUpFailure(const std::vector<std::string>& Said, std::string_view Fatal,
+                           std::string_view Written);
 
-// Runs StartQt, which makes Qt's application object, with Qt's messages held back meanwhile: if Qt
-// gives up, the user is told why in one line and the program ends with status 1; if it starts, they go
-// on to Qt's own handler as they were. From then on each message goes on as it comes, but for a
-// platform's report that the display was lost, told once in the program's own line before Qt ends the
-// process.
+// Runs StartQt, which makes Qt's application object, with Qt's messages and what the libraries
+// write on standard error held back meanwhile: if Qt gives up, the user is told why in one line and
+// the program ends with status 1; if it starts, they go on as they were. From then on each message
+// goes on as it comes, but for a platform's report that the display was lost, told once in the
+// program's own line before Qt ends the process, and for what Qt cannot go on after (a fatal message,
+// a thread that did not start), told in one line before the program ends with status 1.
 void StartHoldingQtMessages(const std::function<void()>& StartQt);
 
 // The program cannot go on without a window system it can use (a message box would need one): tells
