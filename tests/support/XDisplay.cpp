@@ -121,6 +121,31 @@ std::optional<std::pair<long, long>> XDisplay::IconSize(Window W) const {
     return Size;
 }
 
+std::optional<XDisplay::Margins> XDisplay::FrameExtents(Window W) const {
+    Atom Type;
+    int Format;
+    unsigned long Items, Remaining;
+    unsigned char* Data = nullptr;
+    const Atom Extents = XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False);
+    std::optional<Margins> Frame;
+    if (XGetWindowProperty(FDisplay, W, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Items, &Remaining,
+                           &Data) == Success &&
+        Items == 4) {
+        const auto* Values = reinterpret_cast<const long*>(Data);
+        Frame = Margins{static_cast<int>(Values[0]), static_cast<int>(Values[2]), static_cast<int>(Values[1]),
+                        static_cast<int>(Values[3])};
+    }
+    XFree(Data);
+    return Frame;
+}
+
+Window XDisplay::Focused() const {
+    Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(FDisplay, &Focus, &Revert);
+    return Focus == PointerRoot ? 0 : Focus;
+}
+
 void XDisplay::MoveTo(int X, int Y) {
     XTestFakeMotionEvent(FDisplay, -1, X, Y, CurrentTime);
     Sync();

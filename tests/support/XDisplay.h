@@ -45,6 +45,17 @@ public:
         friend bool operator==(const Box&, const Box&) = default;
     };
     Box Geometry(XWindowId W) const;
+    // How far a window manager's frame reaches out from a window's client area on each side.
+    struct Margins {
+        int Left;
+        int Top;
+        int Right;
+        int Bottom;
+    };
+    // The frame that a window manager says it has put around W (_NET_FRAME_EXTENTS), or none yet.
+    std::optional<Margins> FrameExtents(XWindowId W) const;
+    // The window that has the keyboard focus, or 0.
+    XWindowId Focused() const;
     Picture Capture(XWindowId W) const;
     // Only the given part of the window's client area.
     Picture Capture(XWindowId W, int Left, int Top, int Width, int Height) const;
