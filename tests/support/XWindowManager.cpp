@@ -109,8 +109,9 @@ XWindowManager::XWindowManager(const std::string& Name, const std::string& Comma
     if (FDisplay == nullptr)
         throw std::runtime_error("cannot open display " + Name);
     XSetErrorHandler(KeepGoing);
-    // The window's answers to pings go to the root for its window manager, and to whoever listens there.
-    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+    // A window answers a ping with the message sent back to the root, for the window manager and for
+    // whoever else listens to the root's own structure changes (Qt: StructureNotifyMask).
+    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), StructureNotifyMask);
     char Template[] = "/tmp/pellandor-wm-XXXXXX";
     if (mkdtemp(Template) == nullptr) {
         XCloseDisplay(FDisplay);
