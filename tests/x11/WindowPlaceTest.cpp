@@ -141,15 +141,25 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
         Manager->Drag(Window, DraggedLeft, DraggedTop);
         Manager->Settle(Window);
     } else {
-        // A user's drag of the title bar, from its middle, in steps, as a hand moves.
+        // A user's drag of the title bar, from its middle, in steps, as a hand moves it: each step waits
+        // for the window to follow, as an eye does, since a manager that takes the pointer only once the
+        // drag has begun misses the motion that came before.
         const int FromX = Shown.X + Shown.Width / 2;
         const int FromY = Shown.Y - Frame.Top / 2;
         const int ByX = DraggedLeft - (Shown.X - Frame.Left);
         const int ByY = DraggedTop - (Shown.Y - Frame.Top);
         Display.MoveTo(FromX, FromY);
         Display.Button(1, true);
-        for (int Step = 1; Step <= 8; ++Step)
+        for (int Step = 1; Step <= 8; ++Step) {
             Display.MoveTo(FromX + ByX * Step / 8, FromY + ByY * Step / 8);
+            WaitUntil(
+                [&] {
+                    const XDisplay::Box Now = Display.Geometry(Window);
+                    return std::abs(Now.X - (Shown.X + ByX * Step / 8)) <= Slack() &&
+                           std::abs(Now.Y - (Shown.Y + ByY * Step / 8)) <= Slack();
+                },
+                std::chrono::seconds(2));
+        }
         Display.Button(1, false);
         Desktop->Settle(Window);
     }
