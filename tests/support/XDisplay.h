@@ -75,6 +75,12 @@ public:
     // Says, as a desktop's panel does through the root window's _NET_WORKAREA, which part of the screen
     // is left to windows.
     void SetWorkArea(const Box& Area);
+    // A desktop's panel along one edge of the screen, as a dock window whose struts
+    // (_NET_WM_STRUT_PARTIAL) leave Free to other windows; a window manager then says so in
+    // _NET_WORKAREA itself.
+    XWindowId Panel(const Box& Free);
+    // What the root window's _NET_WORKAREA says is left to windows on the first desktop, or none.
+    std::optional<Box> WorkArea() const;
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(XWindowId W);
     // A plain black window of the test's own, above everything.

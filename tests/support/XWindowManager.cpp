@@ -89,6 +89,18 @@ Window WindowProperty(Display* D, Window W, const char* Property) {
     return Result;
 }
 
+bool HasFrameExtents(Display* D, Window W) {
+    Atom Type;
+    int Format;
+    unsigned long Items, Remaining;
+    unsigned char* Data = nullptr;
+    const bool Has = XGetWindowProperty(D, W, XInternAtom(D, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                                        XA_CARDINAL, &Type, &Format, &Items, &Remaining, &Data) == Success &&
+                     Items == 4;
+    XFree(Data);
+    return Has;
+}
+
 } // namespace
 
 bool XWindowManager::Installed(const std::string& Command) {
@@ -161,6 +173,10 @@ XWindowManager::XWindowManager(const std::string& Name, const std::string& Comma
             Ended = waitpid(FPid, nullptr, WNOHANG) == FPid;
             return Ended || (FCheck = CheckWindow()) != 0;
         });
+    if (FCheck != 0 && !Answers()) {
+        FCheck = 0;
+        Ended = waitpid(FPid, nullptr, WNOHANG) == FPid;
+    }
     if (FCheck == 0) {
         const std::string Said = Log();
         if (!Ended)
@@ -189,6 +205,33 @@ XWindowManager::~XWindowManager() {
 Window XWindowManager::CheckWindow() const {
     const Window Check = WindowProperty(FDisplay, DefaultRootWindow(FDisplay), "_NET_SUPPORTING_WM_CHECK");
     return Check != 0 && WindowProperty(FDisplay, Check, "_NET_SUPPORTING_WM_CHECK") == Check ? Check : 0;
+}
+
+// A manager says that it runs as soon as it has the screen, before it has looked at what is on it: a
+// window mapped in between can miss what the manager does to a new window (Openbox then leaves a
+// panel's struts out of the work area). A request that only its running event loop answers, for the
+// frame it would draw around a window of the test's own (_NET_REQUEST_FRAME_EXTENTS), tells when it
+// has started.
+bool XWindowManager::Answers() {
+    const Window Probe = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, 0);
+    XEvent Request{};
+    Request.xclient.type = ClientMessage;
+    Request.xclient.window = Probe;
+    Request.xclient.message_type = XInternAtom(FDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Request.xclient.format = 32;
+    // Openbox drops the request while it starts: it is asked again until it answers.
+    int Polls = 0;
+    const bool Answered = WaitUntil([&] {
+        if (Polls++ % 10 == 0) {
+            XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+            XSync(FDisplay, False);
+        }
+        return HasFrameExtents(FDisplay, Probe);
+    });
+    XDestroyWindow(FDisplay, Probe);
+    XSync(FDisplay, False);
+    return Answered;
 }
 
 std::string XWindowManager::Log() const {

@@ -29,6 +29,8 @@ public:
 private:
     // The window by which the manager says that it runs (_NET_SUPPORTING_WM_CHECK), or 0.
     XWindowId CheckWindow() const;
+    // Whether the manager's event loop answers, and so has started.
+    bool Answers();
     std::string Log() const;
 
     _XDisplay* FDisplay{};

@@ -27,7 +27,8 @@ struct Screen {
     // A window manager's frame, in the server's pixels, which no scale factor changes.
     std::optional<XFramingManager::Margins> Frame{};
     // The part of the screen that a desktop's panels leave to windows, as the root window's
-    // _NET_WORKAREA says; the whole screen when none is set.
+    // _NET_WORKAREA says; the whole screen when none is set. Under a manager that users run, a panel
+    // leaves it.
     std::optional<XDisplay::Box> WorkArea{};
     // A window manager that users run, by its command, which draws a frame of its own.
     const char* Manager{};
@@ -63,14 +64,20 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
     XServer Server(S.Width, S.Height);
     XDisplay Display(Server.Name());
     const XDisplay::Box Area = S.WorkArea.value_or(XDisplay::Box{0, 0, S.Width, S.Height});
-    if (S.WorkArea)
-        Display.SetWorkArea(Area);
     std::optional<XFramingManager> Manager;
     if (S.Frame)
         Manager.emplace(Server.Name(), *S.Frame);
     std::optional<XWindowManager> Desktop;
     if (S.Manager)
         Desktop.emplace(Server.Name(), S.Manager);
+    // Under a manager that users run, a panel's struts make the work area, which the manager then says.
+    if (S.WorkArea && !Desktop)
+        Display.SetWorkArea(Area);
+    if (S.WorkArea && Desktop) {
+        Display.Panel(Area);
+        ASSERT_TRUE(WaitUntil([&] { return Display.WorkArea() == Area; }))
+            << S.Manager << " never left the panel's part of the screen out of the work area";
+    }
     std::ostringstream Scale;
     Scale << S.Scale;
     Program Run(std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server.Name(),
@@ -141,25 +148,28 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
         Manager->Drag(Window, DraggedLeft, DraggedTop);
         Manager->Settle(Window);
     } else {
-        // A user's drag of the title bar, from its middle, in steps, as a hand moves it: each step waits
-        // for the window to follow, as an eye does, since a manager that takes the pointer only once the
-        // drag has begun misses the motion that came before.
+        // A user's drag of the title bar, from its middle, in steps, as a hand moves it. A manager that
+        // takes the pointer only once the drag has begun misses the motion before that: the hand moves
+        // on a little at the end, as a user's does, until the window has followed.
         const int FromX = Shown.X + Shown.Width / 2;
         const int FromY = Shown.Y - Frame.Top / 2;
         const int ByX = DraggedLeft - (Shown.X - Frame.Left);
         const int ByY = DraggedTop - (Shown.Y - Frame.Top);
         Display.MoveTo(FromX, FromY);
         Display.Button(1, true);
-        for (int Step = 1; Step <= 8; ++Step) {
+        for (int Step = 1; Step <= 8; ++Step)
             Display.MoveTo(FromX + ByX * Step / 8, FromY + ByY * Step / 8);
-            WaitUntil(
-                [&] {
-                    const XDisplay::Box Now = Display.Geometry(Window);
-                    return std::abs(Now.X - (Shown.X + ByX * Step / 8)) <= Slack() &&
-                           std::abs(Now.Y - (Shown.Y + ByY * Step / 8)) <= Slack();
-                },
-                std::chrono::seconds(2));
-        }
+        int Polls = 0;
+        WaitUntil([&] {
+            const XDisplay::Box Now = Display.Geometry(Window);
+            if (std::abs(Now.X - (Shown.X + ByX)) <= Slack() && std::abs(Now.Y - (Shown.Y + ByY)) <= Slack())
+                return true;
+            if (++Polls % 20 == 0) {
+                Display.MoveTo(FromX + ByX + 1, FromY + ByY + 1);
+                Display.MoveTo(FromX + ByX, FromY + ByY);
+            }
+            return false;
+        });
         Display.Button(1, false);
         Desktop->Settle(Window);
     }
@@ -196,6 +206,9 @@ const Screen Screens[] = {
     {"MetacityShortOfTheRightAndBottomEdges", 980, 620, 1, std::nullopt, std::nullopt, "metacity"},
     {"OpenboxSmallAtScaleTwo", 1900, 1300, 2, std::nullopt, std::nullopt, "openbox"},
     {"MetacitySmallAtScaleTwo", 1900, 1300, 2, std::nullopt, std::nullopt, "metacity"},
+    // And a panel of the test's own, a dock whose struts the manager turns into the work area.
+    {"OpenboxAboveABottomPanel", 1024, 768, 1, std::nullopt, XDisplay::Box{0, 0, 1024, 560}, "openbox"},
+    {"MetacityAboveABottomPanel", 1024, 768, 1, std::nullopt, XDisplay::Box{0, 0, 1024, 560}, "metacity"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPlaceTest, testing::ValuesIn(Screens),
