@@ -81,9 +81,9 @@ protected:
     XWindowId Window{};
 };
 
-// The same window under a window manager that users run, on a server of the case's own: the manager
-// frames the window, gives it the focus and closes it through its own close, with nothing of the
-// test's in between.
+// The same window under a window manager that users run, which the case starts on the suite's server:
+// the manager frames the window, gives it the focus and closes it through its own close, with nothing
+// of the test's in between.
 class ProgramWindowUnderManagerTest : public ProgramWindowTest,
                                       public testing::WithParamInterface<const char*> {
 protected:
@@ -92,6 +92,8 @@ protected:
             GTEST_SKIP() << GetParam() << " is not installed (Debian package " << GetParam() << ")";
         Manager = std::make_unique<XWindowManager>(Server->Name(), GetParam());
         ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(WaitUntil([&] { return Screen->FrameExtents(Window).has_value(); }))
             << GetParam() << " never said what frame it put around the window";
     }
