@@ -121,6 +121,31 @@ std::optional<std::pair<long, long>> XDisplay::IconSize(Window W) const {
     return Size;
 }
 
+std::optional<XDisplay::Margins> XDisplay::FrameExtents(Window W) const {
+    Atom Type;
+    int Format;
+    unsigned long Items, Remaining;
+    unsigned char* Data = nullptr;
+    const Atom Extents = XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False);
+    std::optional<Margins> Frame;
+    if (XGetWindowProperty(FDisplay, W, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Items, &Remaining,
+                           &Data) == Success &&
+        Items == 4) {
+        const auto* Values = reinterpret_cast<const long*>(Data);
+        Frame = Margins{static_cast<int>(Values[0]), static_cast<int>(Values[2]), static_cast<int>(Values[1]),
+                        static_cast<int>(Values[3])};
+    }
+    XFree(Data);
+    return Frame;
+}
+
+Window XDisplay::Focused() const {
+    Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(FDisplay, &Focus, &Revert);
+    return Focus == PointerRoot ? 0 : Focus;
+}
+
 void XDisplay::MoveTo(int X, int Y) {
     XTestFakeMotionEvent(FDisplay, -1, X, Y, CurrentTime);
     Sync();
@@ -173,6 +198,57 @@ void XDisplay::SetWorkArea(const Box& Area) {
     XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), XInternAtom(FDisplay, "_NET_WORKAREA", False),
                     XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(Values), 4);
     Sync();
+}
+
+Window XDisplay::Panel(const Box& Free) {
+    const int Screen = DefaultScreen(FDisplay);
+    const int Width = DisplayWidth(FDisplay, Screen);
+    const int Height = DisplayHeight(FDisplay, Screen);
+    const long Left = Free.X, Right = Width - (Free.X + Free.Width), Top = Free.Y,
+               Bottom = Height - (Free.Y + Free.Height);
+    // The panel itself fills the edge it keeps: the first of bottom, top, left and right that it does.
+    Box Strip{0, 0, Width, static_cast<int>(Bottom)};
+    if (Bottom > 0)
+        Strip.Y = Height - static_cast<int>(Bottom);
+    else if (Top > 0)
+        Strip.Height = static_cast<int>(Top);
+    else if (Left > 0)
+        Strip = {0, 0, static_cast<int>(Left), Height};
+    else
+        Strip = {Width - static_cast<int>(Right), 0, static_cast<int>(Right), Height};
+    const Window W = XCreateSimpleWindow(
+        FDisplay, DefaultRootWindow(FDisplay), Strip.X, Strip.Y, static_cast<unsigned>(Strip.Width),
+        static_cast<unsigned>(Strip.Height), 0, BlackPixel(FDisplay, Screen), BlackPixel(FDisplay, Screen));
+    const Atom Dock = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(FDisplay, W, XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&Dock), 1);
+    const long Struts[] = {Left, Right,      Top, Bottom,    0, Height - 1,
+                           0,    Height - 1, 0,   Width - 1, 0, Width - 1};
+    XChangeProperty(FDisplay, W, XInternAtom(FDisplay, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(Struts), 12);
+    XChangeProperty(FDisplay, W, XInternAtom(FDisplay, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(Struts), 4);
+    XMapWindow(FDisplay, W);
+    Sync();
+    return W;
+}
+
+std::optional<XDisplay::Box> XDisplay::WorkArea() const {
+    Atom Type;
+    int Format;
+    unsigned long Items, Remaining;
+    unsigned char* Data = nullptr;
+    std::optional<Box> Area;
+    if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay),
+                           XInternAtom(FDisplay, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL, &Type,
+                           &Format, &Items, &Remaining, &Data) == Success &&
+        Items == 4) {
+        const auto* Values = reinterpret_cast<const long*>(Data);
+        Area = Box{static_cast<int>(Values[0]), static_cast<int>(Values[1]), static_cast<int>(Values[2]),
+                   static_cast<int>(Values[3])};
+    }
+    XFree(Data);
+    return Area;
 }
 
 void XDisplay::RequestClose(Window W) {

@@ -45,6 +45,17 @@ public:
         friend bool operator==(const Box&, const Box&) = default;
     };
     Box Geometry(XWindowId W) const;
+    // How far a window manager's frame reaches out from a window's client area on each side.
+    struct Margins {
+        int Left;
+        int Top;
+        int Right;
+        int Bottom;
+    };
+    // The frame that a window manager says it has put around W (_NET_FRAME_EXTENTS), or none yet.
+    std::optional<Margins> FrameExtents(XWindowId W) const;
+    // The window that has the keyboard focus, or 0.
+    XWindowId Focused() const;
     Picture Capture(XWindowId W) const;
     // Only the given part of the window's client area.
     Picture Capture(XWindowId W, int Left, int Top, int Width, int Height) const;
@@ -64,6 +75,12 @@ public:
     // Says, as a desktop's panel does through the root window's _NET_WORKAREA, which part of the screen
     // is left to windows.
     void SetWorkArea(const Box& Area);
+    // A desktop's panel along one edge of the screen, as a dock window whose struts
+    // (_NET_WM_STRUT_PARTIAL) leave Free to other windows; a window manager then says so in
+    // _NET_WORKAREA itself.
+    XWindowId Panel(const Box& Free);
+    // What the root window's _NET_WORKAREA says is left to windows on the first desktop, or none.
+    std::optional<Box> WorkArea() const;
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(XWindowId W);
     // A plain black window of the test's own, above everything.

@@ -13,12 +13,7 @@
 // work only in Handle, which a test calls while it waits.
 class XFramingManager {
 public:
-    struct Margins {
-        int Left;
-        int Top;
-        int Right;
-        int Bottom;
-    };
+    using Margins = XDisplay::Margins;
     XFramingManager(const std::string& Display, Margins Frame);
     ~XFramingManager();
     XFramingManager(const XFramingManager&) = delete;

@@ -38,10 +38,23 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find("Pellandor - Shapes")) != 0; }))
             << "no window titled \"Pellandor - Shapes\" appeared";
         ASSERT_TRUE(WaitUntil([&] { return AllWhite(Area()); })) << "the drawing area never turned white";
-        Screen->Focus(Window);
+        TakeFocus();
     }
 
     void TearDown() override { Run.reset(); }
+
+    // What a window manager does to the window, and the test does here, where there is none: give it the
+    // keyboard focus, as a click-to-focus desktop does on its first click; frame it; and ask it to close,
+    // as a close button does.
+    virtual void TakeFocus() { Screen->Focus(Window); }
+    virtual XDisplay::Margins Frame() const { return {0, 0, 0, 0}; }
+    virtual void Close() { Screen->RequestClose(Window); }
+
+    // The cases in which a window manager has a part, which run under managers that users run too.
+    void OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIconCase();
+    void TheKeyboardChoosesEveryKindAndColourCase();
+    void TheWheelChangesOnlyTheListWithTheFocusCase();
+    void TheWindowManagersCloseEndsTheProgramWithStatusZeroCase();
 
     // The drawing area as the X server shows it: the window below the bar.
     Picture Area() const {
@@ -68,15 +81,82 @@ protected:
     XWindowId Window{};
 };
 
-TEST_F(ProgramWindowTest, OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIcon) {
+// The same window under a window manager that users run, which the case starts on the suite's server:
+// the manager frames the window, gives it the focus and closes it through its own close, with nothing
+// of the test's in between.
+class ProgramWindowUnderManagerTest : public ProgramWindowTest,
+                                      public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (!XWindowManager::Installed(GetParam()))
+            GTEST_SKIP() << GetParam() << " is not installed (Debian package " << GetParam() << ")";
+        Manager = std::make_unique<XWindowManager>(Server->Name(), GetParam());
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitUntil([&] { return Screen->FrameExtents(Window).has_value(); }))
+            << GetParam() << " never said what frame it put around the window";
+    }
+
+    void TearDown() override {
+        ProgramWindowTest::TearDown();
+        Manager.reset();
+    }
+
+    void TakeFocus() override {
+        ASSERT_TRUE(WaitUntil([&] { return Screen->Focused() == Window; }))
+            << GetParam() << " never gave the new window the keyboard focus";
+    }
+    XDisplay::Margins Frame() const override { return Screen->FrameExtents(Window).value(); }
+    void Close() override { Manager->Close(Window); }
+
+    std::unique_ptr<XWindowManager> Manager;
+};
+
+void ProgramWindowTest::OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIconCase() {
     const XDisplay::Box Box = Screen->Geometry(Window);
+    const XDisplay::Margins Around = Frame();
     EXPECT_EQ(Box.Width, 532);
     EXPECT_EQ(Box.Height, 326);
-    EXPECT_EQ(Box.X, 460) << "with no window manager, the window itself stands where its frame would";
-    EXPECT_EQ(Box.Y, 264);
+    EXPECT_EQ(Box.X - Around.Left, 460)
+        << "the frame stands at the designed place; with no window manager, the window itself does";
+    EXPECT_EQ(Box.Y - Around.Top, 264);
     EXPECT_EQ(Screen->Title(Window), "Pellandor - Shapes");
     EXPECT_EQ(Screen->IconSize(Window), (std::pair<long, long>{32, 32}));
 }
+
+// Each case below that a window manager has a part in, with no manager and under each manager.
+TEST_F(ProgramWindowTest, OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIcon) {
+    OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIconCase();
+}
+TEST_P(ProgramWindowUnderManagerTest, OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIcon) {
+    OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIconCase();
+}
+TEST_F(ProgramWindowTest, TheKeyboardChoosesEveryKindAndColour) {
+    TheKeyboardChoosesEveryKindAndColourCase();
+}
+TEST_P(ProgramWindowUnderManagerTest, TheKeyboardChoosesEveryKindAndColour) {
+    TheKeyboardChoosesEveryKindAndColourCase();
+}
+TEST_F(ProgramWindowTest, TheWheelChangesOnlyTheListWithTheFocus) {
+    TheWheelChangesOnlyTheListWithTheFocusCase();
+}
+TEST_P(ProgramWindowUnderManagerTest, TheWheelChangesOnlyTheListWithTheFocus) {
+    TheWheelChangesOnlyTheListWithTheFocusCase();
+}
+TEST_F(ProgramWindowTest, TheWindowManagersCloseRequestEndsTheProgramWithStatusZero) {
+    TheWindowManagersCloseEndsTheProgramWithStatusZeroCase();
+}
+TEST_P(ProgramWindowUnderManagerTest, TheWindowManagersCloseEndsTheProgramWithStatusZero) {
+    TheWindowManagersCloseEndsTheProgramWithStatusZeroCase();
+}
+
+// Two managers that Debian packages and users run, each of its own kind: Openbox frames thinly and
+// honours a window's own place, Metacity draws a deep title bar and keeps windows on the screen itself.
+INSTANTIATE_TEST_SUITE_P(Managers, ProgramWindowUnderManagerTest, testing::Values("openbox", "metacity"),
+                         [](const testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
 
 TEST_F(ProgramWindowTest, TheBarIsThirtyThreePixelsHighAndTheDrawingAreaStartsWhite) {
     const Picture Whole = Screen->Capture(Window);
@@ -104,7 +184,7 @@ TEST_F(ProgramWindowTest, AFirstDragDrawsARedEllipseInItsBox) {
 
 // Each kind and colour, chosen with the keyboard as a user would: the kind list starts with the focus,
 // Tab moves between the two lists, Home and the arrow keys pick items.
-TEST_F(ProgramWindowTest, TheKeyboardChoosesEveryKindAndColour) {
+void ProgramWindowTest::TheKeyboardChoosesEveryKindAndColourCase() {
     const struct {
         int Kind;
         int Colour;
@@ -130,7 +210,7 @@ TEST_F(ProgramWindowTest, TheKeyboardChoosesEveryKindAndColour) {
 
 // A wheel turned over a list on the way to the drawing area changes nothing: only the kind list, which
 // has the keyboard focus, takes the wheel.
-TEST_F(ProgramWindowTest, TheWheelChangesOnlyTheListWithTheFocus) {
+void ProgramWindowTest::TheWheelChangesOnlyTheListWithTheFocusCase() {
     const XDisplay::Box Box = Screen->Geometry(Window);
     const auto TurnDownOver = [&](int X, int Y) {
         Screen->MoveTo(Box.X + X, Box.Y + Y);
@@ -239,9 +319,9 @@ TEST_F(ProgramWindowTest, AtScaleFactorTwoEverythingCoversTwiceThePixels) {
     EXPECT_EQ(Area.At(300, 282), White);
 }
 
-TEST_F(ProgramWindowTest, TheWindowManagersCloseRequestEndsTheProgramWithStatusZero) {
+void ProgramWindowTest::TheWindowManagersCloseEndsTheProgramWithStatusZeroCase() {
     DragAndSee(20, 20, 80, 80, 50, 50, Red);
-    Screen->RequestClose(Window);
+    Close();
     EXPECT_EQ(Run->WaitForExit(std::chrono::seconds(10)), 0);
 }
 
