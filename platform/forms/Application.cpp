@@ -1,6 +1,7 @@
 #include "forms/Application.h"
 
 #include "messages/PlatformMessages.h"
+#include "messages/Quoted.h"
 #include "widget/WidgetOf.h"
 
 #include <QAbstractNativeEventFilter>

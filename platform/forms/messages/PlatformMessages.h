@@ -8,11 +8,6 @@
 // What Qt says while the program's window system starts and runs: held back, and read for the one
 // line that the user is told instead, when the window system fails the program.
 
-// Text in double quotes, with every quote, backslash and control character in it escaped, C-style,
-// and every byte that is not part of printable UTF-8: a name from the environment, shown so that it
-// can neither add a line nor reach a terminal as a control sequence.
-std::string Quoted(std::string_view Text);
-
 // Whether Message is a platform's report that its connection to the display broke. Qt ends the
 // process itself right after it.
 bool SaysDisplayLost(std::string_view Message);

@@ -110,10 +110,6 @@ TComponentDefinition ParseDefinition(const std::string& Text, std::string_view S
 
 namespace DefinitionText {
 
-std::string Quoted(const std::string& Text) {
-    return "\"" + Text + "\"";
-}
-
 std::string Describe(const QJsonValue& Value) {
     switch (Value.type()) {
     case QJsonValue::Null:

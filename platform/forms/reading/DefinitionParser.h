@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messages/Quoted.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -25,8 +27,6 @@ TComponentDefinition ParseDefinition(const std::string& Text, std::string_view S
 
 // What both steps of reading a definition say of its text.
 namespace DefinitionText {
-
-std::string Quoted(const std::string& Text);
 
 // A value as a message shows it: true, 12, "text", a list, ...
 std::string Describe(const QJsonValue& Value);
