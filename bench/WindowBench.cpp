@@ -6,7 +6,8 @@
 // a user's resize waits for, with drawings that leave white: from the resize until the grown part reads
 // white on the server.
 //
-// Run with "releases" or "resizes" to measure only that half.
+// Run with "releases" or "resizes" to measure only that half, and with "--long" to add the cases that take
+// minutes more.
 #include "XRelay.h"
 #include "XSession.h"
 
@@ -95,20 +96,24 @@ const char* NameOf(Layout Of) {
 struct ResizeCase {
     Case Window;
     Layout Of;
+    // Measured only when asked for ("--long"), to keep make bench within minutes: adding 100,000 shapes
+    // through XTest takes four minutes, 10,000 a quarter of one.
+    bool Long{false};
 };
 
 // The plain program repaints every shape on every release, so it is given up to 2,000; the program alone
-// takes 100,000 at 1920 x 1080, where adding them takes minutes, and 10,000 at 3840 x 2160.
+// takes 10,000 at 1920 x 1080, and the rest when asked for.
 constexpr ResizeCase ResizeCases[] = {
     {{1920, 1080, 0, 1, XReach::Local, true}, Layout::ThreeQuarters},
     {{1920, 1080, 2'000, 1, XReach::Local, true}, Layout::ThreeQuarters},
     {{1920, 1080, 10'000, 1, XReach::Local, false}, Layout::ThreeQuarters},
-    {{1920, 1080, 100'000, 1, XReach::Local, false}, Layout::ThreeQuarters},
+    {{1920, 1080, 100'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
     {{1920, 1080, 2'000, 1, XReach::Local, true}, Layout::Sparse},
-    {{1920, 1080, 10'000, 1, XReach::Local, false}, Layout::Sparse},
+    {{1920, 1080, 10'000, 1, XReach::Local, false}, Layout::Sparse, true},
     {{3840, 2160, 0, 1, XReach::Local, true}, Layout::ThreeQuarters},
     {{3840, 2160, 2'000, 1, XReach::Local, true}, Layout::ThreeQuarters},
-    {{3840, 2160, 10'000, 1, XReach::Local, false}, Layout::ThreeQuarters},
+    {{3840, 2160, 10'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
+    {{3840, 2160, 100'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
     {{3840, 2160, 2'000, 1, XReach::Local, true}, Layout::Sparse},
 };
 
@@ -577,7 +582,7 @@ const char* ResizeTarget(const ResizeCase& Of) {
     }
 }
 
-void MeasureResizes(const Server& Local) {
+void MeasureResizes(const Server& Local, bool Long) {
     std::printf(
         "\nGrowing the real window under Xvfb: the window shrunk to 7/8 of each side and given time to\n"
         "repaint, then grown back; from the grow (sent and synced) until an %dx%d patch of the grown\n"
@@ -585,21 +590,26 @@ void MeasureResizes(const Server& Local) {
         "\"three quarters\": boxes of 10 to 200 pixels in the left three quarters of the drawing area;\n"
         "\"sparse\": boxes of 10 to 30 pixels over all of it. The two programs take turns as above.\n\n",
         ProbeSize, ProbeSize, TimedResizes);
-    std::vector<std::pair<Summary, std::optional<Summary>>> Rows;
+    struct Row {
+        const ResizeCase& Of;
+        Summary Ours;
+        std::optional<Summary> Plain;
+    };
+    std::vector<Row> Rows;
     for (const ResizeCase& Of : ResizeCases) {
+        if (Of.Long && !Long)
+            continue;
         const std::vector<Shape> Shapes = MakeShapes(Of);
         Measurement Runs[2];
         MeasureBoth(Local, Of.Window, Shapes, Session::Timing::Resizes, Rows.size() % 2 != 0, Runs);
-        Rows.emplace_back(Summarise(Runs[0].Milliseconds), std::nullopt);
+        Rows.push_back({Of, Summarise(Runs[0].Milliseconds), std::nullopt});
         if (Of.Window.Plain)
-            Rows.back().second = Summarise(Runs[1].Milliseconds);
+            Rows.back().Plain = Summarise(Runs[1].Milliseconds);
     }
     std::printf(
         "\n| client area | drawing | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio | "
         "target |\n|---|---|---|---|---|---|---|\n");
-    for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
-        const ResizeCase& Of = ResizeCases[Index];
-        const auto& [Ours, Plain] = Rows[Index];
+    for (const auto& [Of, Ours, Plain] : Rows) {
         char PlainText[64] = "not run";
         char Ratio[16] = "";
         if (Plain) {
@@ -617,9 +627,17 @@ void MeasureResizes(const Server& Local) {
 
 int main(int argc, char** argv) try {
     const auto Started = Clock::now();
-    const std::string Only = argc > 1 ? argv[1] : "";
-    if (argc > 2 || (!Only.empty() && Only != "releases" && Only != "resizes"))
-        throw std::runtime_error("give \"releases\", \"resizes\" or nothing");
+    std::string Only;
+    bool Long = false;
+    for (int Index = 1; Index < argc; ++Index) {
+        const std::string Argument = argv[Index];
+        if (Argument == "--long")
+            Long = true;
+        else if (Only.empty() && (Argument == "releases" || Argument == "resizes"))
+            Only = Argument;
+        else
+            throw std::runtime_error("give \"releases\" or \"resizes\" or neither, and \"--long\" or not");
+    }
     // Room for a 3840 x 2160 client area at the place every case uses.
     XServer Local(WindowLeft + 3840 + 20, WindowTop + 2160 + 20);
     XDisplay LocalScreen(Local.Name());
@@ -631,7 +649,7 @@ int main(int argc, char** argv) try {
         MeasureReleases(OnLocal, {Relay.Name(), RemoteScreen, &Relay});
     }
     if (Only != "releases")
-        MeasureResizes(OnLocal);
+        MeasureResizes(OnLocal, Long);
     std::printf("\nWhole run: %.0f s.\n", std::chrono::duration<double>(Clock::now() - Started).count());
     return 0;
 } catch (const std::exception& Error) {
