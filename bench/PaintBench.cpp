@@ -140,7 +140,7 @@ constexpr Comparison AdversarialComparisons[] = {
 // early, since some pixel of the clip is never taken. The empty drawing is the same in both scenes.
 constexpr Comparison WhiteLeavingComparisons[] = {
     {Scene::ThreeQuarters, Large, 0, 1, true, ""},
-    {Scene::ThreeQuarters, Large, 2'000, 1, true, "the real window's resize offscreen"},
+    {Scene::ThreeQuarters, Large, 2'000, 1, true, ""},
     {Scene::ThreeQuarters, Large, 10'000, 1, true, ""},
     {Scene::ThreeQuarters, Large, 100'000, 1, true, "Chosen at most 8 ms"},
     {Scene::Sparse, Large, 2'000, 1, true, ""},
