@@ -50,7 +50,7 @@ std::vector<Drag> MakeDrawing(int Count, int Width, int Height, std::uint32_t Se
     for (int Index = 0; Index < Count; ++Index) {
         const int W = Between(Options.Smallest, Options.Largest);
         const int H = Between(Options.Smallest, Options.Largest);
-        const int Left = Between(-W / 2, Width - W / 2);
+        const int Left = Between(-W / 2, Options.InsideRight ? Width - 1 - W : Width - W / 2);
         const int Top = Between(-H / 2, Height - H / 2);
         TPoint Start{Left, Top};
         TPoint End{Left + W, Top + H};

@@ -15,6 +15,8 @@ struct DrawingOptions {
     int Smallest{1};
     int Largest{200};
     Kinds Of{Kinds::Mixed};
+    // Whether every box ends inside the area's right side, where others may run half a box past it.
+    bool InsideRight{false};
 };
 
 // A fixed drawing of Count shapes for a Width x Height area: mixed colours, boxes dragged in any

@@ -23,13 +23,14 @@ namespace {
 
 // What a comparison draws.
 enum class Scene {
-    Random,     // MakeDrawing's mixed drawing
-    Tiny,       // boxes of 1 to 4 pixels, which leave most of the area white
-    Covering,   // every box runs past all four sides of the area
-    Sparse,     // boxes of up to 100 pixels spread over a large area, so that few overlap
-    Ellipses,   // the random drawing's boxes, all ellipses
-    Rectangles, // the random drawing's boxes, all rectangles
-    Single,     // the random drawing's first shape alone
+    Random,        // MakeDrawing's mixed drawing
+    Tiny,          // boxes of 1 to 4 pixels, which leave most of the area white
+    Covering,      // every box runs past all four sides of the area
+    Sparse,        // boxes of up to 100 pixels spread over a large area, so that few overlap
+    ThreeQuarters, // the random drawing's boxes in the left three quarters of the area, the rest white
+    Ellipses,      // the random drawing's boxes, all ellipses
+    Rectangles,    // the random drawing's boxes, all rectangles
+    Single,        // the random drawing's first shape alone
 };
 
 const char* NameOf(Scene Of) {
@@ -42,6 +43,8 @@ const char* NameOf(Scene Of) {
         return "covering";
     case Scene::Sparse:
         return "sparse";
+    case Scene::ThreeQuarters:
+        return "three-quarters";
     case Scene::Ellipses:
         return "ellipses";
     case Scene::Rectangles:
@@ -133,6 +136,25 @@ constexpr Comparison AdversarialComparisons[] = {
     {Scene::Single, Small, 1, 1, false, "Chosen/Direct at most 1.0"},
 };
 
+// Whole repaints, such as a resize makes, of drawings that leave white: the newest-first walk cannot stop
+// early, since some pixel of the clip is never taken. The empty drawing is the same in both scenes.
+constexpr Comparison WhiteLeavingComparisons[] = {
+    {Scene::ThreeQuarters, Large, 0, 1, true, ""},
+    {Scene::ThreeQuarters, Large, 2'000, 1, true, ""},
+    {Scene::ThreeQuarters, Large, 10'000, 1, true, ""},
+    {Scene::ThreeQuarters, Large, 100'000, 1, true, "Chosen at most 8 ms"},
+    {Scene::Sparse, Large, 2'000, 1, true, ""},
+    {Scene::Sparse, Large, 10'000, 1, true, ""},
+    {Scene::Sparse, Large, 100'000, 1, true, ""},
+    {Scene::ThreeQuarters, Huge, 0, 1, true, ""},
+    {Scene::ThreeQuarters, Huge, 2'000, 1, true, ""},
+    {Scene::ThreeQuarters, Huge, 10'000, 1, true, ""},
+    {Scene::ThreeQuarters, Huge, 100'000, 1, true, ""},
+    {Scene::Sparse, Huge, 2'000, 1, true, ""},
+    {Scene::Sparse, Huge, 10'000, 1, true, ""},
+    {Scene::Sparse, Huge, 100'000, 1, true, ""},
+};
+
 std::string DrawingKey(const Comparison& Case) {
     return std::string(NameOf(Case.Of)) + "/" + std::to_string(Case.Area.width()) + "x" +
            std::to_string(Case.Area.height()) + "/" + std::to_string(Case.Count);
@@ -158,6 +180,8 @@ std::vector<Drag> MakeScene(const Comparison& Case) {
         return MakeDrawing(Case.Count, Width, Height, 20261222, {.Smallest = 1, .Largest = 4});
     case Scene::Sparse:
         return MakeDrawing(Case.Count, Width, Height, 20261222, {.Largest = 100});
+    case Scene::ThreeQuarters:
+        return MakeDrawing(Case.Count, Width * 3 / 4, Height, 20261222, {.InsideRight = true});
     case Scene::Covering:
         return MakeCoveringDrawing(Case.Count, Width, Height);
     case Scene::Ellipses:
@@ -383,6 +407,9 @@ void PrintSummary(const std::map<std::string, double>& Times) {
     PrintComparisons("Random drawings (mixed kinds and colours, boxes of 1 to 200 pixels):", Times,
                      RandomComparisons);
     PrintComparisons("Adversarial drawings:", Times, AdversarialComparisons);
+    PrintComparisons("Drawings that leave white, painted whole (a quarter of the area, or the gaps between "
+                     "sparse boxes):",
+                     Times, WhiteLeavingComparisons);
 
     const double Full = Time(BenchmarkName(PartialCase, Path::Chosen));
     const double Part = Time("Paint/Partial32x32/532x293/100000");
@@ -433,6 +460,8 @@ int main(int argc, char** argv) {
     for (const Comparison& Case : RandomComparisons)
         RegisterComparison(Case);
     for (const Comparison& Case : AdversarialComparisons)
+        RegisterComparison(Case);
+    for (const Comparison& Case : WhiteLeavingComparisons)
         RegisterComparison(Case);
     benchmark::RegisterBenchmark("Paint/Partial32x32/532x293/100000", PartialPaint)
         ->Unit(benchmark::kMillisecond);

@@ -2,7 +2,12 @@
 // pixels are on the X server, for the program and for the same drawing program in plain Qt, at the
 // window sizes people use and drawings of up to 100,000 shapes, the two programs taking turns in the
 // same run; on the local X server, and on one reached over TCP without shared memory, where the bytes
-// each release sends are counted too.
+// each release sends are counted too. Then growing the window, the repaint of the whole drawing area that
+// a user's resize waits for, with drawings that leave white: from the resize until the grown part reads
+// white on the server.
+//
+// Run with "releases" or "resizes" to measure only that half, and with "--long" to add the cases that take
+// minutes more.
 #include "XRelay.h"
 #include "XSession.h"
 
@@ -39,6 +44,9 @@ constexpr int TimedSpacing = 50;
 // waits in the queues stays small.
 constexpr int DragsPerBatch = 50;
 constexpr std::uint32_t Seed = 20270114;
+constexpr int TimedResizes = 11;
+// The side of the patch of the grown part that must read white.
+constexpr int ProbeSize = 8;
 
 struct Subject {
     const char* Name;
@@ -73,6 +81,42 @@ constexpr Case Cases[] = {
     {1920, 1080, 0, 1, XReach::Network, true},      {1920, 1080, 2'000, 1, XReach::Network, false},
 };
 
+// Where a resized drawing's shapes lie. Either way part of the area stays white, so that a paint that
+// only stops once every pixel is taken visits every shape.
+enum class Layout {
+    ThreeQuarters, // boxes of 10 to 200 pixels in the left three quarters of the area, the rest white
+    Sparse,        // boxes of 10 to 30 pixels over the whole area, few of them overlapping at 2,000
+};
+
+const char* NameOf(Layout Of) {
+    return Of == Layout::ThreeQuarters ? "three quarters" : "sparse";
+}
+
+// A window grown from seven eighths of each side to its full size, with the drawing made at the full size.
+struct ResizeCase {
+    Case Window;
+    Layout Of;
+    // Measured only when asked for ("--long"), to keep make bench within minutes: adding 100,000 shapes
+    // through XTest takes four minutes, 10,000 a quarter of one.
+    bool Long{false};
+};
+
+// The plain program repaints every shape on every release, so it is given up to 2,000; the program alone
+// takes 10,000 at 1920 x 1080, and the rest when asked for.
+constexpr ResizeCase ResizeCases[] = {
+    {{1920, 1080, 0, 1, XReach::Local, true}, Layout::ThreeQuarters},
+    {{1920, 1080, 2'000, 1, XReach::Local, true}, Layout::ThreeQuarters},
+    {{1920, 1080, 10'000, 1, XReach::Local, false}, Layout::ThreeQuarters},
+    {{1920, 1080, 100'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
+    {{1920, 1080, 2'000, 1, XReach::Local, true}, Layout::Sparse},
+    {{1920, 1080, 10'000, 1, XReach::Local, false}, Layout::Sparse, true},
+    {{3840, 2160, 0, 1, XReach::Local, true}, Layout::ThreeQuarters},
+    {{3840, 2160, 2'000, 1, XReach::Local, true}, Layout::ThreeQuarters},
+    {{3840, 2160, 10'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
+    {{3840, 2160, 100'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
+    {{3840, 2160, 2'000, 1, XReach::Local, true}, Layout::Sparse},
+};
+
 // A drag in the drawing area's own pixels, from one corner to the opposite one, with the colour list's
 // index at its release.
 struct Shape {
@@ -83,17 +127,17 @@ struct Shape {
     int Colour;
 };
 
-// Boxes of 10 to 200 pixels each way, dragged in any direction, wholly inside the area so that the
+// Boxes of 10 to Largest pixels each way, dragged in any direction, wholly inside the area so that the
 // middle of the newest one always shows its fill.
-std::vector<Shape> MakeShapes(int Count, int Width, int Height) {
+std::vector<Shape> MakeShapes(int Count, int Width, int Height, int Largest = 200) {
     std::mt19937 Random(Seed);
     const auto Between = [&](int Low, int High) {
         return std::uniform_int_distribution<int>(Low, High)(Random);
     };
     std::vector<Shape> Shapes;
     for (int Index = 0; Index < Count; ++Index) {
-        const int BoxWidth = Between(10, std::min(200, Width - 1));
-        const int BoxHeight = Between(10, std::min(200, Height - 1));
+        const int BoxWidth = Between(10, std::min(Largest, Width - 1));
+        const int BoxHeight = Between(10, std::min(Largest, Height - 1));
         const int Left = Between(0, Width - 1 - BoxWidth);
         const int Top = Between(0, Height - 1 - BoxHeight);
         Shape Next{Left, Top, Left + BoxWidth, Top + BoxHeight, Between(0, 2)};
@@ -104,6 +148,13 @@ std::vector<Shape> MakeShapes(int Count, int Width, int Height) {
         Shapes.push_back(Next);
     }
     return Shapes;
+}
+
+std::vector<Shape> MakeShapes(const ResizeCase& Of) {
+    const int Width = Of.Window.Width;
+    const int Height = Of.Window.Height - BarHeight;
+    return Of.Of == Layout::ThreeQuarters ? MakeShapes(Of.Window.Shapes, Width * 3 / 4, Height)
+                                          : MakeShapes(Of.Window.Shapes, Width, Height, 30);
 }
 
 double Milliseconds(Clock::duration Duration) {
@@ -130,7 +181,10 @@ public:
                                : std::vector<std::pair<std::string, std::string>>{
                                      {"QT_SCALE_FACTOR", std::to_string(AWhat.Scale)}}) {}
 
-    Measurement Measure(const std::vector<Shape>& Shapes) {
+    // What is timed once the shapes are added.
+    enum class Timing { Releases, Resizes };
+
+    Measurement Measure(const std::vector<Shape>& Shapes, Timing Timed) {
         Open();
         LearnTheColourList();
         Measurement Result;
@@ -157,7 +211,10 @@ public:
         Result.AddingSeconds = std::chrono::duration<double>(Clock::now() - AddingStarted).count();
         Result.ResidentKiB = Run.ResidentKiB();
         Result.PollMicroseconds = PollCost();
-        TimeReleases(Result);
+        if (Timed == Timing::Releases)
+            TimeReleases(Result);
+        else
+            TimeResizes(Result, Shapes);
         Close();
         return Result;
     }
@@ -315,6 +372,68 @@ private:
         }
     }
 
+    // Shrinks the window to seven eighths of each side and grows it back to its full size, each time: the
+    // time from the grow (sent and synced) until a patch of the grown part, where no shape lies, reads
+    // white. The server fills nothing under a grown window (the window has no background), so until the
+    // program's repaint arrives the patch shows what the screen showed there, the black of the empty
+    // screen, and a patch already white at the first look would be no measurement. The first grow is not
+    // kept.
+    void TimeResizes(Measurement& Result, const std::vector<Shape>& Shapes) {
+        const int SmallWidth = What.Width * 7 / 8;
+        const int SmallHeight = What.Height * 7 / 8;
+        const std::optional<std::pair<int, int>> Probe = UntouchedPatch(Shapes, SmallWidth, SmallHeight);
+        if (!Probe)
+            Fail("no patch of the grown part is free of shapes");
+        Clock::duration Slowest{};
+        for (int Grown = 0; Grown <= TimedResizes; ++Grown) {
+            Screen.Resize(Window, SmallWidth, SmallHeight);
+            if (!WaitUntil([&] {
+                    const XDisplay::Box Client = Screen.Geometry(Window);
+                    return Client.Width == SmallWidth && Client.Height == SmallHeight;
+                }))
+                Fail("the window never took its smaller size");
+            // What the smaller window shows was all there before, so no pixel says when its repaint is done:
+            // it is given several times the slowest repaint yet.
+            std::this_thread::sleep_for(150ms + 3 * Slowest);
+            Screen.Resize(Window, What.Width, What.Height);
+            const auto Resized = Clock::now();
+            for (int Polls = 1;; ++Polls) {
+                const Picture Patch =
+                    Screen.Capture(Window, Probe->first, Probe->second, ProbeSize, ProbeSize);
+                if (std::all_of(Patch.Pixels.begin(), Patch.Pixels.end(),
+                                [](std::uint32_t P) { return P == White; })) {
+                    if (Polls == 1)
+                        Fail("the grown part read white before the program could repaint it");
+                    break;
+                }
+                if (Clock::now() - Resized > 20s)
+                    Fail("the grown part never read white");
+            }
+            const Clock::duration Elapsed = Clock::now() - Resized;
+            Slowest = std::max(Slowest, Elapsed);
+            if (Grown > 0)
+                Result.Milliseconds.push_back(Milliseconds(Elapsed));
+        }
+    }
+
+    // A patch of the part that the grow from SmallWidth x SmallHeight uncovers, as near its bottom right
+    // corner as it can be, that no shape's box or outline reaches, in the window's pixels.
+    std::optional<std::pair<int, int>> UntouchedPatch(const std::vector<Shape>& Shapes, int SmallWidth,
+                                                      int SmallHeight) const {
+        const auto Free = [&](int X, int Y) {
+            const int Top = Y - BarHeight;
+            return std::none_of(Shapes.begin(), Shapes.end(), [&](const Shape& S) {
+                return std::min(S.X1, S.X2) - 1 < X + ProbeSize && X <= std::max(S.X1, S.X2) + 1 &&
+                       std::min(S.Y1, S.Y2) - 1 < Top + ProbeSize && Top <= std::max(S.Y1, S.Y2) + 1;
+            });
+        };
+        for (int Y = What.Height - ProbeSize - 2; Y >= SmallHeight; Y -= ProbeSize)
+            for (int X = What.Width - ProbeSize - 2; X >= SmallWidth; X -= ProbeSize)
+                if (Free(X, Y))
+                    return std::pair{X, Y};
+        return std::nullopt;
+    }
+
     // Within the middle half of the ellipse's box, the pixel nearest its centre that is not black, in the
     // window's pixels.
     std::optional<std::pair<int, int>> NotBlackYet(int Left, int Top) const {
@@ -368,16 +487,32 @@ const char* PathName(XReach Path) {
     return Path == XReach::Local ? "local" : "TCP";
 }
 
-} // namespace
+// An X server as the sessions reach it, with the relay that counts what reaches it where there is one.
+struct Server {
+    const std::string& Name;
+    XDisplay& Screen;
+    const XRelay* Counter;
+};
 
-int main() try {
-    const auto Started = Clock::now();
-    // Room for a 3840 x 2160 client area at the place every case uses.
-    XServer Local(WindowLeft + 3840 + 20, WindowTop + 2160 + 20);
-    XDisplay LocalScreen(Local.Name());
-    XServer Remote(2560, 1600, 24, XReach::Network);
-    XRelay Relay(Remote.Name());
-    XDisplay RemoteScreen(Remote.Name());
+// The program and, where the case says so, the plain one, each started afresh; the plain one first when
+// PlainFirst says so, as every other case does, so that neither always meets the server as the other left
+// it. Runs[0] is the program's, Runs[1] the plain one's.
+void MeasureBoth(const Server& On, const Case& What, const std::vector<Shape>& Shapes, Session::Timing Timed,
+                 bool PlainFirst, Measurement (&Runs)[2]) {
+    const int First = What.Plain && PlainFirst ? 1 : 0;
+    for (const int Index : {First, 1 - First}) {
+        if (Index == 1 && !What.Plain)
+            continue;
+        Session Once(On.Screen, On.Name, Subjects[Index], What, On.Counter);
+        Runs[Index] = Once.Measure(Shapes, Timed);
+        std::printf("  %-9s %4dx%-4d scale %d %-5s %6d shapes: added in %5.1f s, one poll %.0f us\n",
+                    Subjects[Index].Name, What.Width, What.Height, What.Scale, PathName(What.Path),
+                    What.Shapes, Runs[Index].AddingSeconds, Runs[Index].PollMicroseconds);
+        std::fflush(stdout);
+    }
+}
+
+void MeasureReleases(const Server& Local, const Server& Remote) {
     std::printf("Adding a shape in the real window under Xvfb: from the release (sent and synced) until a\n"
                 "pixel inside the new 20x20 ellipse reads black on the server; %d releases per case, after\n"
                 "N shapes of 10 to 200 pixels each way. The two programs take turns, case by case, each\n"
@@ -394,21 +529,9 @@ int main() try {
     std::vector<Row> Rows;
     for (const Case& What : Cases) {
         const std::vector<Shape> Shapes = MakeShapes(What.Shapes, What.Width, What.Height - BarHeight);
-        const bool Remotely = What.Path == XReach::Network;
         Measurement Runs[2];
-        // Each goes first in every other case, so that neither always meets the server as the other left it.
-        const int First = What.Plain ? static_cast<int>(Rows.size() % 2) : 0;
-        for (const int Index : {First, 1 - First}) {
-            if (Index == 1 && !What.Plain)
-                continue;
-            Session Once(Remotely ? RemoteScreen : LocalScreen, Remotely ? Relay.Name() : Local.Name(),
-                         Subjects[Index], What, Remotely ? &Relay : nullptr);
-            Runs[Index] = Once.Measure(Shapes);
-            std::printf("  %-9s %4dx%-4d scale %d %-5s %6d shapes: added in %5.1f s, one poll %.0f us\n",
-                        Subjects[Index].Name, What.Width, What.Height, What.Scale, PathName(What.Path),
-                        What.Shapes, Runs[Index].AddingSeconds, Runs[Index].PollMicroseconds);
-            std::fflush(stdout);
-        }
+        MeasureBoth(What.Path == XReach::Network ? Remote : Local, What, Shapes, Session::Timing::Releases,
+                    Rows.size() % 2 != 0, Runs);
         Row Line{Summarise(Runs[0].Milliseconds), std::nullopt, Runs[0], Runs[1]};
         if (What.Plain)
             Line.Plain = Summarise(Runs[1].Milliseconds);
@@ -442,10 +565,92 @@ int main() try {
                     BytesOf(Line.OursRun).c_str(), BytesOf(Line.PlainRun).c_str(), Line.OursRun.ResidentKiB,
                     PlainKiB);
     }
+    std::printf("\nResident memory is VmRSS once the N shapes are drawn. Times are medians; one poll, a 1x1\n"
+                "XGetImage round trip, is the floor of every time and bounds its resolution.\n");
+}
+
+const char* ResizeTarget(const ResizeCase& Of) {
+    if (Of.Window.Width != 1920 || Of.Of != Layout::ThreeQuarters)
+        return "";
+    switch (Of.Window.Shapes) {
+    case 0:
+        return "at most 1.0";
+    case 2'000:
+        return "at most 0.35";
+    default:
+        return "";
+    }
+}
+
+void MeasureResizes(const Server& Local, bool Long) {
     std::printf(
-        "\nResident memory is VmRSS once the N shapes are drawn. Times are medians; one poll, a 1x1\n"
-        "XGetImage round trip, is the floor of every time and bounds its resolution. Whole run: %.0f s.\n",
-        std::chrono::duration<double>(Clock::now() - Started).count());
+        "\nGrowing the real window under Xvfb: the window shrunk to 7/8 of each side and given time to\n"
+        "repaint, then grown back; from the grow (sent and synced) until an %dx%d patch of the grown\n"
+        "part, where no shape lies, reads white on the server; %d grows per case after one not kept.\n"
+        "\"three quarters\": boxes of 10 to 200 pixels in the left three quarters of the drawing area;\n"
+        "\"sparse\": boxes of 10 to 30 pixels over all of it. The two programs take turns as above.\n\n",
+        ProbeSize, ProbeSize, TimedResizes);
+    struct Row {
+        const ResizeCase& Of;
+        Summary Ours;
+        std::optional<Summary> Plain;
+    };
+    std::vector<Row> Rows;
+    for (const ResizeCase& Of : ResizeCases) {
+        if (Of.Long && !Long)
+            continue;
+        const std::vector<Shape> Shapes = MakeShapes(Of);
+        Measurement Runs[2];
+        MeasureBoth(Local, Of.Window, Shapes, Session::Timing::Resizes, Rows.size() % 2 != 0, Runs);
+        Rows.push_back({Of, Summarise(Runs[0].Milliseconds), std::nullopt});
+        if (Of.Window.Plain)
+            Rows.back().Plain = Summarise(Runs[1].Milliseconds);
+    }
+    std::printf(
+        "\n| client area | drawing | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio | "
+        "target |\n|---|---|---|---|---|---|---|\n");
+    for (const auto& [Of, Ours, Plain] : Rows) {
+        char PlainText[64] = "not run";
+        char Ratio[16] = "";
+        if (Plain) {
+            std::snprintf(PlainText, sizeof PlainText, "%.2f (%.2f-%.2f)", Plain->Median, Plain->Least,
+                          Plain->Most);
+            std::snprintf(Ratio, sizeof Ratio, "%.3f", Ours.Median / Plain->Median);
+        }
+        std::printf("| %d x %d | %s | %d | %.2f (%.2f-%.2f) | %s | %s | %s |\n", Of.Window.Width,
+                    Of.Window.Height, Of.Window.Shapes == 0 ? "empty" : NameOf(Of.Of), Of.Window.Shapes,
+                    Ours.Median, Ours.Least, Ours.Most, PlainText, Ratio, ResizeTarget(Of));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) try {
+    const auto Started = Clock::now();
+    std::string Only;
+    bool Long = false;
+    for (int Index = 1; Index < argc; ++Index) {
+        const std::string Argument = argv[Index];
+        if (Argument == "--long")
+            Long = true;
+        else if (Only.empty() && (Argument == "releases" || Argument == "resizes"))
+            Only = Argument;
+        else
+            throw std::runtime_error("give \"releases\" or \"resizes\" or neither, and \"--long\" or not");
+    }
+    // Room for a 3840 x 2160 client area at the place every case uses.
+    XServer Local(WindowLeft + 3840 + 20, WindowTop + 2160 + 20);
+    XDisplay LocalScreen(Local.Name());
+    const Server OnLocal{Local.Name(), LocalScreen, nullptr};
+    if (Only != "resizes") {
+        XServer Remote(2560, 1600, 24, XReach::Network);
+        XRelay Relay(Remote.Name());
+        XDisplay RemoteScreen(Remote.Name());
+        MeasureReleases(OnLocal, {Relay.Name(), RemoteScreen, &Relay});
+    }
+    if (Only != "releases")
+        MeasureResizes(OnLocal, Long);
+    std::printf("\nWhole run: %.0f s.\n", std::chrono::duration<double>(Clock::now() - Started).count());
     return 0;
 } catch (const std::exception& Error) {
     // Caught, so that the programs and the X server are stopped on the way out.
