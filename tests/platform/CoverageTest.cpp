@@ -129,7 +129,7 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
             bool AllTaken = true;
             for (std::int32_t Row = BandTop; Row < std::min(Box.Bottom, BandTop + Coverage::Block); ++Row)
                 AllTaken = AllTaken && !Model.Open(Row, BlocksLeft, BlocksRight);
-            ASSERT_EQ(Free.BandTaken(In, Start, End), AllTaken) << "round " << Round << " step " << Step;
+            ASSERT_EQ(Free.BandTaken(In, Free.BlocksOf(Start, End)), AllTaken) << "round " << Round << " step " << Step;
             ASSERT_EQ(Free.BandEnd(In), std::min(Box.Bottom, BandTop + Coverage::Block));
         }
     }

@@ -19,6 +19,11 @@ void Coverage::Reset(const TRect& Clip) {
     const auto Bands = static_cast<std::size_t>((Height + Block - 1) / Block);
     FBlocksPerBand = Height == 0 ? 0 : static_cast<std::size_t>((Width + Block - 1) / Block);
     FTakenPixels.assign(Bands * FBlocksPerBand, 0);
+    FWordsPerBand = (FBlocksPerBand + 63) / 64;
+    FKnownTaken.assign(Bands * FWordsPerBand, 0);
+    FBands = Bands;
+    FAreasPerRow = (FBlocksPerBand + Area - 1) / Area;
+    FKnownAreas.assign((Bands + Area - 1) / Area * FAreasPerRow, 0);
     for (std::size_t Band = 0; Band < Bands; ++Band) {
         const std::int32_t Rows = std::min(Block, Height - static_cast<std::int32_t>(Band) * Block);
         for (std::size_t Index = 0; Index < FBlocksPerBand; ++Index) {
@@ -52,7 +57,8 @@ void Coverage::Close(std::int32_t Row) {
 std::size_t Coverage::HeldBytes() const {
     std::size_t Bytes = FRows.capacity() * sizeof(std::vector<Run>) +
                         FNextOpen.capacity() * sizeof(std::int32_t) +
-                        FTakenPixels.capacity() * sizeof(std::uint16_t);
+                        FTakenPixels.capacity() * sizeof(std::uint16_t) +
+                        FKnownTaken.capacity() * sizeof(std::uint64_t) + FKnownAreas.capacity();
     for (const std::vector<Run>& Row : FRows)
         Bytes += Row.capacity() * sizeof(Run);
     return Bytes;

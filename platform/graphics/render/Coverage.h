@@ -3,6 +3,7 @@
 #include "graphics/Rect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -30,13 +31,36 @@ public:
         return std::min(FClip.Bottom, FClip.Top + static_cast<std::int32_t>((BandOf(Row) + 1) * Block));
     }
 
-    // Whether every block of the band that Row lies in is wholly taken where the clip's columns Left up
-    // to but not including Right (Left < Right, both within the clip) reach it: then no pixel of those
-    // columns is free on any row of the band.
-    bool BandTaken(std::int32_t Row, std::int32_t Left, std::int32_t Right) const {
-        const std::uint16_t* Band = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
-        return std::all_of(Band + BlockOf(Left), Band + BlockOf(Right - 1) + 1,
-                           [](std::uint16_t Pixels) { return Pixels == Block * Block; });
+    // The blocks that the clip's columns Left up to but not including Right (Left < Right, both within
+    // the clip) reach, on every band.
+    struct Blocks {
+        std::size_t First;
+        std::size_t Last;
+    };
+    Blocks BlocksOf(std::int32_t Left, std::int32_t Right) const {
+        return {BlockOf(Left), BlockOf(Right - 1)};
+    }
+
+    // Whether every one of Columns in the band that Row lies in is wholly taken: then no pixel of them is
+    // free on any row of the band.
+    bool BandTaken(std::int32_t Row, const Blocks& Columns) {
+        const std::size_t Band = BandOf(Row);
+        const std::uint16_t* Pixels = &FTakenPixels[Band * FBlocksPerBand];
+        std::uint64_t* Known = &FKnownTaken[Band * FWordsPerBand];
+        for (std::size_t Word = Columns.First / 64; Word <= Columns.Last / 64; ++Word) {
+            const std::size_t From = Word == Columns.First / 64 ? Columns.First % 64 : 0;
+            const std::size_t To = Word == Columns.Last / 64 ? Columns.Last % 64 : 63;
+            // Only the blocks not yet known to be taken are counted again; once taken, a block stays so.
+            for (std::uint64_t Unknown =
+                     (~std::uint64_t{0} >> (63 - To)) & (~std::uint64_t{0} << From) & ~Known[Word];
+                 Unknown != 0; Unknown &= Unknown - 1) {
+                const int Bit = std::countr_zero(Unknown);
+                if (Pixels[Word * 64 + static_cast<std::size_t>(Bit)] != Block * Block)
+                    return false;
+                Known[Word] |= std::uint64_t{1} << Bit;
+            }
+        }
+        return true;
     }
 
     // Whether some column from Left up to but not including Right is free on Row, a row of the clip.
@@ -86,9 +110,24 @@ public:
             Close(Row);
     }
 
+    // Whether every pixel of Box, a rectangle within the clip, is taken, as far as the blocks of Block ×
+    // Block pixels tell: a figure lying under newer ones is passed over at the cost of a few looks at
+    // the areas of Area × Area blocks that it reaches, once those are known to be taken.
+    bool Hidden(const TRect& Box) {
+        const Blocks Columns = BlocksOf(Box.Left, Box.Right);
+        const std::size_t LastBand = BandOf(Box.Bottom - 1);
+        for (std::size_t Row = BandOf(Box.Top) / Area; Row <= LastBand / Area; ++Row)
+            for (std::size_t Column = Columns.First / Area; Column <= Columns.Last / Area; ++Column)
+                if (!AreaTaken(Row, Column))
+                    return false;
+        return true;
+    }
+
     // The side of a block, in pixels: small enough that the blocks round a figure are taken soon after
     // it, large enough that passing over a band saves many rows.
     static constexpr std::int32_t Block = 16;
+    // The side of an area, in blocks.
+    static constexpr std::size_t Area = 8;
 
 private:
     // Free columns from Left up to but not including Right.
@@ -115,6 +154,21 @@ private:
     std::size_t BlockOf(std::int32_t Column) const {
         return static_cast<std::size_t>((Column - FClip.Left) / Block);
     }
+    // Whether every block of the area at Row and Column, in areas, is taken. Its bands are looked at
+    // from the top, and those found taken are not looked at again: a look at an area not yet taken
+    // costs one band.
+    bool AreaTaken(std::size_t Row, std::size_t Column) {
+        std::uint8_t& Known = FKnownAreas[Row * FAreasPerRow + Column];
+        const std::size_t Bands = std::min(Area, FBands - Row * Area);
+        if (Known == Bands)
+            return true;
+        const Blocks Columns{Column * Area, std::min((Column + 1) * Area, FBlocksPerBand) - 1};
+        for (; Known < Bands; ++Known)
+            if (!BandTaken(FClip.Top + static_cast<std::int32_t>((Row * Area + Known) * Block), Columns))
+                return false;
+        return true;
+    }
+
     // Counts columns From up to but not including To of Row as taken, block by block.
     void Count(std::int32_t Row, std::int32_t From, std::int32_t To) {
         std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
@@ -144,4 +198,12 @@ private:
     // cut short by the clip's right or bottom edge counts the pixels it lacks as taken from the start.
     std::size_t FBlocksPerBand{};
     std::vector<std::uint16_t> FTakenPixels;
+    // A bit a block, FWordsPerBand words a band, set once a look at its count has found it taken.
+    std::size_t FWordsPerBand{};
+    std::vector<std::uint64_t> FKnownTaken;
+    // Per area of Area × Area blocks, FAreasPerRow a row of them, how many of its bands, from the top,
+    // are known to be taken.
+    std::size_t FBands{};
+    std::size_t FAreasPerRow{};
+    std::vector<std::uint8_t> FKnownAreas;
 };

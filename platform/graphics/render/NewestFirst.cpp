@@ -1,22 +1,26 @@
 #include "render/NewestFirst.h"
 
 #include <algorithm>
+#include <optional>
 
 void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items) {
     FFree.Reset(Clip);
     FRuns.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
         const TRect Visible = Intersection(Item->Box(), Clip);
-        if (IsEmpty(Visible))
+        if (IsEmpty(Visible) || FFree.Hidden(Visible))
             continue;
         const std::int64_t Left = Visible.Left;
         const std::int64_t Right = Visible.Right;
-        ItemRows Rows(*Item, Visible.Top, Visible.Bottom, FStarts);
+        // Made only once some row of the figure may show.
+        std::optional<ItemRows> Rows;
         const auto WriteRow = [&](std::int32_t Y) {
             // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.
             if (Item->Shape == DisplayItem::Kind::Ellipse && !FFree.Open(Y, Left, Right))
                 return;
-            const ItemRow Row = Rows.At(Y);
+            if (!Rows)
+                Rows.emplace(*Item, Visible.Top, Visible.Bottom, FStarts);
+            const ItemRow Row = Rows->At(Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
                 if (From < To)
                     FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
@@ -29,13 +33,15 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                        });
         };
         // A figure under newer ones is passed over a band of blocks at a time, without a look at its rows.
-        for (std::int32_t Y = FFree.NextOpenRow(Visible.Top); Y < Visible.Bottom;) {
+        const Coverage::Blocks Columns = FFree.BlocksOf(Visible.Left, Visible.Right);
+        for (std::int32_t Y = Visible.Top; Y < Visible.Bottom;) {
             const std::int32_t BandEnd = std::min(FFree.BandEnd(Y), Visible.Bottom);
-            if (FFree.BandTaken(Y, Visible.Left, Visible.Right)) {
-                Y = FFree.NextOpenRow(BandEnd);
+            if (FFree.BandTaken(Y, Columns)) {
+                Y = BandEnd;
                 continue;
             }
-            for (; Y < BandEnd; Y = FFree.NextOpenRow(Y + 1))
+            // The next open row may lie in a later band, which the loop then looks at as a whole.
+            for (Y = FFree.NextOpenRow(Y); Y < BandEnd; Y = FFree.NextOpenRow(Y + 1))
                 WriteRow(Y);
         }
     }
