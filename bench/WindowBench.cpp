@@ -386,20 +386,20 @@ private:
             Fail("no patch of the grown part is free of shapes");
         Clock::duration Slowest{};
         for (int Grown = 0; Grown <= TimedResizes; ++Grown) {
-            Screen.Resize(Window, SmallWidth, SmallHeight);
+            Screen.Resize(Window, Device(SmallWidth), Device(SmallHeight));
             if (!WaitUntil([&] {
                     const XDisplay::Box Client = Screen.Geometry(Window);
-                    return Client.Width == SmallWidth && Client.Height == SmallHeight;
+                    return Client.Width == Device(SmallWidth) && Client.Height == Device(SmallHeight);
                 }))
                 Fail("the window never took its smaller size");
             // What the smaller window shows was all there before, so no pixel says when its repaint is done:
             // it is given several times the slowest repaint yet.
             std::this_thread::sleep_for(150ms + 3 * Slowest);
-            Screen.Resize(Window, What.Width, What.Height);
+            Screen.Resize(Window, Device(What.Width), Device(What.Height));
             const auto Resized = Clock::now();
             for (int Polls = 1;; ++Polls) {
-                const Picture Patch =
-                    Screen.Capture(Window, Probe->first, Probe->second, ProbeSize, ProbeSize);
+                const Picture Patch = Screen.Capture(Window, Device(Probe->first), Device(Probe->second),
+                                                     Device(ProbeSize), Device(ProbeSize));
                 if (std::all_of(Patch.Pixels.begin(), Patch.Pixels.end(),
                                 [](std::uint32_t P) { return P == White; })) {
                     if (Polls == 1)
@@ -417,7 +417,8 @@ private:
     }
 
     // A patch of the part that the grow from SmallWidth x SmallHeight uncovers, as near its bottom right
-    // corner as it can be, that no shape's box or outline reaches, in the window's pixels.
+    // corner as it can be, that no shape's box or outline reaches, in the program's pixels from the window's
+    // corner.
     std::optional<std::pair<int, int>> UntouchedPatch(const std::vector<Shape>& Shapes, int SmallWidth,
                                                       int SmallHeight) const {
         const auto Free = [&](int X, int Y) {
