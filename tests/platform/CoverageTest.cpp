@@ -97,6 +97,7 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
     const auto Between = [&](int Low, int High) {
         return std::uniform_int_distribution<int>(Low, High)(Random);
     };
+    int Counted = 0;
     for (int Round = 0; Round < 200; ++Round) {
         const TRect Clip{Between(-20, 20), Between(-20, 20), 0, 0};
         // Up to a few blocks each way, the last of them cut short.
@@ -129,10 +130,13 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
             bool AllTaken = true;
             for (std::int32_t Row = BandTop; Row < std::min(Box.Bottom, BandTop + Coverage::Block); ++Row)
                 AllTaken = AllTaken && !Model.Open(Row, BlocksLeft, BlocksRight);
-            ASSERT_EQ(Free.BandTaken(In, Free.BlocksOf(Start, End)), AllTaken) << "round " << Round << " step " << Step;
+            ASSERT_EQ(Free.BandTaken(In, Free.BlocksOf(Start, End)), Free.Counting() && AllTaken)
+                << "round " << Round << " step " << Step;
+            Counted += Free.Counting() ? 1 : 0;
             ASSERT_EQ(Free.BandEnd(In), std::min(Box.Bottom, BandTop + Coverage::Block));
         }
     }
+    EXPECT_GT(Counted, 1000) << "the blocks are counted once takes start to find nothing free";
 }
 
 } // namespace

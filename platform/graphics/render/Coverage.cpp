@@ -14,23 +14,32 @@ void Coverage::Reset(const TRect& Clip) {
     for (std::size_t Row = 0; Row <= Rows; ++Row)
         FNextOpen[Row] = static_cast<std::int32_t>(Row);
     FFullRows = 0;
+    FCounting = false;
+    FFruitless = 0;
+}
+
+void Coverage::StartCounting() {
+    FCounting = true;
     const std::int32_t Width = FClip.Right - FClip.Left;
     const std::int32_t Height = FClip.Bottom - FClip.Top;
-    const auto Bands = static_cast<std::size_t>((Height + Block - 1) / Block);
-    FBlocksPerBand = Height == 0 ? 0 : static_cast<std::size_t>((Width + Block - 1) / Block);
-    FTakenPixels.assign(Bands * FBlocksPerBand, 0);
+    FBands = static_cast<std::size_t>((Height + Block - 1) / Block);
+    FBlocksPerBand = static_cast<std::size_t>((Width + Block - 1) / Block);
     FWordsPerBand = (FBlocksPerBand + 63) / 64;
-    FKnownTaken.assign(Bands * FWordsPerBand, 0);
-    FBands = Bands;
     FAreasPerRow = (FBlocksPerBand + Area - 1) / Area;
-    FKnownAreas.assign((Bands + Area - 1) / Area * FAreasPerRow, 0);
-    for (std::size_t Band = 0; Band < Bands; ++Band) {
-        const std::int32_t Rows = std::min(Block, Height - static_cast<std::int32_t>(Band) * Block);
-        for (std::size_t Index = 0; Index < FBlocksPerBand; ++Index) {
-            const std::int32_t Columns = std::min(Block, Width - static_cast<std::int32_t>(Index) * Block);
-            FTakenPixels[Band * FBlocksPerBand + Index] =
-                static_cast<std::uint16_t>(Block * Block - Columns * Rows);
-        }
+    FKnownTaken.assign(FBands * FWordsPerBand, 0);
+    FKnownAreas.assign((FBands + Area - 1) / Area * FAreasPerRow, 0);
+    // What is not free is taken, the pixels that a block cut short by the clip's edge lacks too.
+    FTakenPixels.assign(FBands * FBlocksPerBand, static_cast<std::uint16_t>(Block * Block));
+    for (std::int32_t Row = FClip.Top; Row < FClip.Bottom; ++Row) {
+        std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
+        for (const Run& Free : FRows[Index(Row)])
+            for (std::int32_t Column = Free.Left; Column < Free.Right;) {
+                const std::size_t Block = BlockOf(Column);
+                const std::int32_t End =
+                    std::min(Free.Right, FClip.Left + static_cast<std::int32_t>(Block + 1) * Coverage::Block);
+                Pixels[Block] = static_cast<std::uint16_t>(Pixels[Block] - (End - Column));
+                Column = End;
+            }
     }
 }
 

@@ -20,6 +20,9 @@ public:
     std::size_t HeldBytes() const;
     void Release() { *this = Coverage(); }
 
+    // Whether it counts the taken pixels of blocks yet: until then no band or figure is known hidden.
+    bool Counting() const { return FCounting; }
+
     // No pixel is free.
     bool Complete() const { return FFullRows == FClip.Bottom - FClip.Top; }
 
@@ -44,6 +47,8 @@ public:
     // Whether every one of Columns in the band that Row lies in is wholly taken: then no pixel of them is
     // free on any row of the band.
     bool BandTaken(std::int32_t Row, const Blocks& Columns) {
+        if (!FCounting)
+            return false;
         const std::size_t Band = BandOf(Row);
         const std::uint16_t* Pixels = &FTakenPixels[Band * FBlocksPerBand];
         std::uint64_t* Known = &FKnownTaken[Band * FWordsPerBand];
@@ -64,12 +69,15 @@ public:
     }
 
     // Whether some column from Left up to but not including Right is free on Row, a row of the clip.
-    bool Open(std::int32_t Row, std::int64_t Left, std::int64_t Right) const {
+    bool Open(std::int32_t Row, std::int64_t Left, std::int64_t Right) {
         if (Left >= Right)
             return false;
         const std::vector<Run>& Free = FRows[Index(Row)];
         const auto Found = FirstEndingAfter(Free, Left);
-        return Found != Free.end() && Found->Left < Right;
+        const bool Some = Found != Free.end() && Found->Left < Right;
+        if (!Some)
+            Fruitless();
+        return Some;
     }
 
     // Takes the columns from Left up to but not including Right on Row, a row of the clip, and calls
@@ -81,10 +89,13 @@ public:
         std::vector<Run>& Free = FRows[Index(Row)];
         auto First = FirstEndingAfter(Free, Left);
         auto Last = First;
+        if (First == Free.end() || First->Left >= Right)
+            Fruitless();
         for (; Last != Free.end() && Last->Left < Right; ++Last) {
             const auto From = static_cast<std::int32_t>(std::max<std::int64_t>(Last->Left, Left));
             const auto To = static_cast<std::int32_t>(std::min<std::int64_t>(Last->Right, Right));
-            Count(Row, From, To);
+            if (FCounting)
+                Count(Row, From, To);
             Taken(From, To);
         }
         if (First == Last)
@@ -114,6 +125,8 @@ public:
     // Block pixels tell: a figure lying under newer ones is passed over at the cost of a few looks at
     // the areas of Area × Area blocks that it reaches, once those are known to be taken.
     bool Hidden(const TRect& Box) {
+        if (!FCounting)
+            return false;
         const Blocks Columns = BlocksOf(Box.Left, Box.Right);
         const std::size_t LastBand = BandOf(Box.Bottom - 1);
         for (std::size_t Row = BandOf(Box.Top) / Area; Row <= LastBand / Area; ++Row)
@@ -169,6 +182,14 @@ private:
         return true;
     }
 
+    // The blocks are counted only once figures start to lie under newer ones: until a clip's worth of
+    // rows have been looked at in vain, counting would cost more than it saves.
+    void Fruitless() {
+        if (!FCounting && ++FFruitless > FClip.Bottom - FClip.Top)
+            StartCounting();
+    }
+    void StartCounting();
+
     // Counts columns From up to but not including To of Row as taken, block by block.
     void Count(std::int32_t Row, std::int32_t From, std::int32_t To) {
         std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
@@ -194,8 +215,10 @@ private:
     // point past themselves, and each search shortens the path it walked.
     std::vector<std::int32_t> FNextOpen;
     std::int32_t FFullRows{};
-    // Per block, band by band, how many of its pixels are taken, Block × Block once all are: a block
-    // cut short by the clip's right or bottom edge counts the pixels it lacks as taken from the start.
+    bool FCounting{};
+    std::int32_t FFruitless{};
+    // Once counting, per block, band by band, how many of its pixels are taken, Block × Block once all
+    // are: a block cut short by the clip's right or bottom edge counts the pixels it lacks as taken.
     std::size_t FBlocksPerBand{};
     std::vector<std::uint16_t> FTakenPixels;
     // A bit a block, FWordsPerBand words a band, set once a look at its count has found it taken.
