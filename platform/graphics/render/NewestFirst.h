@@ -14,8 +14,9 @@ class QPainter;
 // KeptBytes: what a paint of an unusually large clip or drawing needed beyond that is given back after it.
 class NewestFirst {
 public:
-    // About what a whole paint of a 1920 × 1080 area with a few thousand figures holds.
-    static constexpr std::size_t KeptBytes = std::size_t{2} << 20;
+    // Above what a whole paint of a 1920 × 1080 area with a few thousand figures holds, below what one of
+    // a 3840 × 2160 area with ten thousand needs.
+    static constexpr std::size_t KeptBytes = std::size_t{3} << 20;
 
     // Every item's colours must be opaque, or what lies under a newer figure would show through it.
     void Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items);
