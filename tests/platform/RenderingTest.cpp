@@ -93,6 +93,28 @@ std::string Describe(const std::vector<Figure>& Drawing) {
     return Text.str();
 }
 
+// Paints Drawing figure by figure in turn (the reference), then through the record newest first and as
+// the paint chooses: both must give the reference's very pixels.
+testing::AssertionResult RecordedPaintsAgree(int W, int H, const TRect& Clip,
+                                             const std::vector<Figure>& Drawing, qreal Ratio) {
+    const auto Paint = [&](Rendering How) {
+        return PaintImage(
+            W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
+    };
+    const QImage Reference = Paint(Rendering::Direct);
+    for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
+        const QImage Recorded = Paint(How);
+        if (Recorded != Reference)
+            return testing::AssertionFailure()
+                   << (How == Rendering::Chosen ? "chosen" : "newest first") << ", " << W << " x " << H
+                   << " at " << Ratio << ", clip " << Clip.Left << "," << Clip.Top << " " << Clip.Right << ","
+                   << Clip.Bottom << "\n"
+                   << Picture(Recorded) << "\nwanted\n"
+                   << Picture(Reference) << "\n(colours that print alike may differ)" << Describe(Drawing);
+    }
+    return testing::AssertionSuccess();
+}
+
 // Thousands of drawings, each painted oldest first figure by figure (the reference), and then through
 // the record: newest first, and as the paint chooses. Whole images must agree, at every ratio, in random
 // clips.
@@ -119,20 +141,8 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
             Clip.Bottom = Between(Clip.Top + 1, H);
         }
         const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round % 3)];
-        const auto Paint = [&](Rendering How) {
-            return PaintImage(
-                W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
-        };
-        const QImage Reference = Paint(Rendering::Direct);
-        for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
-            const QImage Recorded = Paint(How);
-            ASSERT_EQ(Picture(Recorded), Picture(Reference))
-                << "round " << Round << ", " << (How == Rendering::Chosen ? "chosen" : "newest first") << ", "
-                << W << " x " << H << " at " << Ratio << ", clip " << Clip.Left << "," << Clip.Top << " "
-                << Clip.Right << "," << Clip.Bottom << Describe(Drawing);
-            ASSERT_EQ(Recorded, Reference) << "round " << Round << ": colours that print alike differ";
-            ++Compared;
-        }
+        ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio)) << "round " << Round;
+        Compared += 2;
     }
     EXPECT_EQ(Compared, 6000);
 }
@@ -197,21 +207,9 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
                                                       W - Between(0, W / 3), H - Between(0, H / 3)}
                                               : TRect{0, 0, W, H};
         const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round / 3 % 3)];
-        const auto Paint = [&](Rendering How) {
-            return PaintImage(
-                W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
-        };
-        const QImage Reference = Paint(Rendering::Direct);
-        for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
-            const QImage Recorded = Paint(How);
-            ASSERT_EQ(Picture(Recorded), Picture(Reference))
-                << "round " << Round << ", " << Kind.What << ", "
-                << (How == Rendering::Chosen ? "chosen" : "newest first") << ", " << W << " x " << H << " at "
-                << Ratio << ", clip " << Clip.Left << "," << Clip.Top << " " << Clip.Right << ","
-                << Clip.Bottom << Describe(Drawing);
-            ASSERT_EQ(Recorded, Reference) << "round " << Round << ": colours that print alike differ";
-            ++Compared;
-        }
+        ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio))
+            << "round " << Round << ", " << Kind.What;
+        Compared += 2;
     }
     EXPECT_EQ(Compared, 1800);
 }
