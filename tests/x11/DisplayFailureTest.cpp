@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +23,26 @@ namespace {
 using namespace std::chrono_literals;
 
 class DisplayGoesAway : public testing::TestWithParam<int> {};
+
+// A file as it was when seen: another server started by a test beside this one may take the display
+// number once it is free and make a socket of the same name, which is not the one left behind.
+struct FileSeen {
+    ino_t Inode;
+    timespec Changed;
+};
+
+std::optional<FileSeen> Seen(const std::string& Path) {
+    struct stat Status {};
+    if (stat(Path.c_str(), &Status) != 0)
+        return std::nullopt;
+    return FileSeen{Status.st_ino, Status.st_ctim};
+}
+
+bool StillThere(const std::string& Path, const std::optional<FileSeen>& Before) {
+    const std::optional<FileSeen> Now = Seen(Path);
+    return Before && Now && Now->Inode == Before->Inode && Now->Changed.tv_sec == Before->Changed.tv_sec &&
+           Now->Changed.tv_nsec == Before->Changed.tv_nsec;
+}
 
 TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
     XServer Server;
@@ -38,13 +58,18 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
         ASSERT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 260, 300, 1, 1).At(0, 0) == 0xFFFFFF; }))
             << "the drawing area never turned white within 10 s";
     }
+    const std::string Number = Server.Name().substr(1);
+    const std::string Socket = "/tmp/.X11-unix/X" + Number;
+    const std::string Lock = "/tmp/.X" + Number + "-lock";
+    const std::optional<FileSeen> SocketBefore = Seen(Socket);
+    const std::optional<FileSeen> LockBefore = Seen(Lock);
+    ASSERT_TRUE(SocketBefore) << "the server made no socket at " << Socket;
     Server.Kill(GetParam());
     EXPECT_EQ(Run.WaitForExit(10s), 1);
     EXPECT_EQ(Run.Errors(), "pellandor: the connection to the display was lost\n");
     // A server killed outright cannot clean up after itself; the tests do, so that runs leave nothing.
-    const std::string Number = Server.Name().substr(1);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + Number)) << "the server's socket is left";
-    EXPECT_FALSE(std::filesystem::exists("/tmp/.X" + Number + "-lock")) << "the server's lock is left";
+    EXPECT_FALSE(StillThere(Socket, SocketBefore)) << "the server's socket is left";
+    EXPECT_FALSE(StillThere(Lock, LockBefore)) << "the server's lock is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
