@@ -18,7 +18,8 @@ if(PELLANDOR_FUZZ)
     endif()
 
     add_executable(pellandor_fuzz_definition fuzz/DefinitionFuzzer.cpp)
-    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_program)
+    # The fuzzer makes the application object itself, as a test does.
+    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_program Qt6::Widgets)
     target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_warnings)
     target_compile_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)
