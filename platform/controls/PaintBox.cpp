@@ -200,23 +200,15 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
     std::optional<QBrush> Backdrop;
     if (Widget.testAttribute(Qt::WA_OpaquePaintEvent))
         Backdrop = BackdropOf(Widget);
+    const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
     if (!FPending) {
-        FShown.reset();
-        bool Recorded = false;
-        {
-            PaintSession Session(Canvas, Painter, RectOf(Region.boundingRect()));
-            if (Backdrop)
-                Session.SetBackdrop(*Backdrop);
-            RunOnPaint(Session);
-            Recorded = Session.Recorded();
-        }
+        const bool Recorded = Paint(Painter, RectOf(Region.boundingRect()), Rendering::Chosen, Under);
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
         ShowOpaque(Recorded && PaintSession::StartsOpaque(Canvas, RectOf(Widget.rect())));
         return;
     }
     const Shown Now = *std::exchange(FPending, std::nullopt);
     const int Margin = MarginAt(Now.Ratio);
-    const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
     bool Written = false;
     Dispatch([&] {
         if (Region.rectCount() > RectanglesWrittenApart)
@@ -233,10 +225,13 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
 
 // Anything that paints other than Repaint leaves the screen, or an image, showing what only that paint
 // knows.
-void TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How) {
+bool TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How, const QBrush* Backdrop) {
     FShown.reset();
     PaintSession Session(Canvas, Painter, ClipRect, How);
+    if (Backdrop != nullptr)
+        Session.SetBackdrop(*Backdrop);
     RunOnPaint(Session);
+    return Session.Recorded();
 }
 
 void TPaintBox::ShowOpaque(bool Opaque) {

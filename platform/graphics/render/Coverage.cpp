@@ -34,10 +34,10 @@ void Coverage::StartCounting() {
         std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
         for (const Run& Free : FRows[Index(Row)])
             for (std::int32_t Column = Free.Left; Column < Free.Right;) {
-                const std::size_t Block = BlockOf(Column);
+                const std::size_t At = BlockOf(Column);
                 const std::int32_t End =
-                    std::min(Free.Right, FClip.Left + static_cast<std::int32_t>(Block + 1) * Coverage::Block);
-                Pixels[Block] = static_cast<std::uint16_t>(Pixels[Block] - (End - Column));
+                    std::min(Free.Right, FClip.Left + static_cast<std::int32_t>(At + 1) * Block);
+                Pixels[At] = static_cast<std::uint16_t>(Pixels[At] - (End - Column));
                 Column = End;
             }
     }

@@ -68,7 +68,8 @@ public:
         return true;
     }
 
-    // Whether some column from Left up to but not including Right is free on Row, a row of the clip.
+    // Whether some column from Left up to but not including Right is free on Row, a row of the clip. A
+    // look in vain here or in Take counts towards counting the blocks.
     bool Open(std::int32_t Row, std::int64_t Left, std::int64_t Right) {
         if (Left >= Right)
             return false;

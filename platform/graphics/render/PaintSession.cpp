@@ -16,7 +16,8 @@ bool CoversOpaquely(const DisplayItem& Item, const TRect& Clip) {
            Box.Top <= Clip.Top && Box.Right >= Clip.Right && Box.Bottom >= Clip.Bottom;
 }
 
-void LayBackdrop(QPainter& Painter, const TRect& Clip, const DisplayItem* First, const QBrush& Backdrop) {
+// Fills Clip with Backdrop unless First, the first figure written there (null for none), covers it.
+void FillUnder(QPainter& Painter, const TRect& Clip, const DisplayItem* First, const QBrush& Backdrop) {
     if (First == nullptr || !CoversOpaquely(*First, Clip))
         Painter.fillRect(QRect(Clip.Left, Clip.Top, Clip.Right - Clip.Left, Clip.Bottom - Clip.Top),
                          Backdrop);
@@ -161,7 +162,7 @@ void PaintSession::Finish() {
 
 void PaintSession::LayBackdrop(const DisplayItem* First) {
     if (FBackdrop)
-        ::LayBackdrop(*FPainter, FClipRect, First, *std::exchange(FBackdrop, std::nullopt));
+        FillUnder(*FPainter, FClipRect, First, *std::exchange(FBackdrop, std::nullopt));
 }
 
 void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip,
@@ -170,8 +171,8 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
         return;
     Painter.setPen(Qt::NoPen);
     if (Backdrop != nullptr)
-        ::LayBackdrop(Painter, Clip, Canvas.FMemory->Items.empty() ? nullptr : &Canvas.FMemory->Items.front(),
-                      *Backdrop);
+        FillUnder(Painter, Clip, Canvas.FMemory->Items.empty() ? nullptr : &Canvas.FMemory->Items.front(),
+                  *Backdrop);
     Coverings Figures;
     for (const DisplayItem& Item : Canvas.FMemory->Items)
         Figures.Add(Item, Clip);

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QBrush;
 class QImage;
 class QPainter;
 class QRegion;
@@ -57,8 +58,10 @@ private:
 
     // A paint event: Repaint's own writes what the canvas recorded; any other runs OnPaint.
     void PaintEvent(QPainter& Painter, const QRegion& Region);
-    // OnPaint, drawing through Painter within ClipRect.
-    void Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen);
+    // OnPaint, drawing through Painter within ClipRect, over Backdrop where one is given as a paint
+    // session lays it; says whether the canvas recorded every figure.
+    bool Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen,
+               const QBrush* Backdrop = nullptr);
     // Before OnPaint, the canvas takes the area's font and its colour as the brush.
     void RunOnPaint(PaintSession& Session);
     // Whether Qt leaves what lies under the area unpainted.
