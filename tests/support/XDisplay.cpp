@@ -104,39 +104,36 @@ Picture XDisplay::Capture(Window W, int Left, int Top, int Width, int Height) co
     return Result;
 }
 
-std::optional<std::pair<long, long>> XDisplay::IconSize(Window W) const {
+std::optional<std::vector<long>> XDisplay::Cardinals(Window W, const char* Name, long Count) const {
     Atom Type;
     int Format;
     unsigned long Items, Remaining;
     unsigned char* Data = nullptr;
-    const Atom Icon = XInternAtom(FDisplay, "_NET_WM_ICON", False);
-    std::optional<std::pair<long, long>> Size;
-    if (XGetWindowProperty(FDisplay, W, Icon, 0, 2, False, XA_CARDINAL, &Type, &Format, &Items, &Remaining,
-                           &Data) == Success &&
-        Items == 2) {
-        const auto* Values = reinterpret_cast<const long*>(Data);
-        Size = std::pair{Values[0], Values[1]};
+    std::optional<std::vector<long>> Values;
+    if (XGetWindowProperty(FDisplay, W, XInternAtom(FDisplay, Name, False), 0, Count, False, XA_CARDINAL,
+                           &Type, &Format, &Items, &Remaining, &Data) == Success &&
+        Items == static_cast<unsigned long>(Count)) {
+        const auto* Read = reinterpret_cast<const long*>(Data);
+        Values.emplace(Read, Read + Count);
     }
     XFree(Data);
-    return Size;
+    return Values;
+}
+
+std::optional<std::pair<long, long>> XDisplay::IconSize(Window W) const {
+    const auto Values = Cardinals(W, "_NET_WM_ICON", 2);
+    if (!Values)
+        return std::nullopt;
+    return std::pair{(*Values)[0], (*Values)[1]};
 }
 
 std::optional<XDisplay::Margins> XDisplay::FrameExtents(Window W) const {
-    Atom Type;
-    int Format;
-    unsigned long Items, Remaining;
-    unsigned char* Data = nullptr;
-    const Atom Extents = XInternAtom(FDisplay, "_NET_FRAME_EXTENTS", False);
-    std::optional<Margins> Frame;
-    if (XGetWindowProperty(FDisplay, W, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Items, &Remaining,
-                           &Data) == Success &&
-        Items == 4) {
-        const auto* Values = reinterpret_cast<const long*>(Data);
-        Frame = Margins{static_cast<int>(Values[0]), static_cast<int>(Values[2]), static_cast<int>(Values[1]),
-                        static_cast<int>(Values[3])};
-    }
-    XFree(Data);
-    return Frame;
+    const auto Values = Cardinals(W, "_NET_FRAME_EXTENTS", 4);
+    if (!Values)
+        return std::nullopt;
+    // The property's order is left, right, top, bottom.
+    return Margins{static_cast<int>((*Values)[0]), static_cast<int>((*Values)[2]),
+                   static_cast<int>((*Values)[1]), static_cast<int>((*Values)[3])};
 }
 
 Window XDisplay::Focused() const {
@@ -234,21 +231,11 @@ Window XDisplay::Panel(const Box& Free) {
 }
 
 std::optional<XDisplay::Box> XDisplay::WorkArea() const {
-    Atom Type;
-    int Format;
-    unsigned long Items, Remaining;
-    unsigned char* Data = nullptr;
-    std::optional<Box> Area;
-    if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay),
-                           XInternAtom(FDisplay, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL, &Type,
-                           &Format, &Items, &Remaining, &Data) == Success &&
-        Items == 4) {
-        const auto* Values = reinterpret_cast<const long*>(Data);
-        Area = Box{static_cast<int>(Values[0]), static_cast<int>(Values[1]), static_cast<int>(Values[2]),
-                   static_cast<int>(Values[3])};
-    }
-    XFree(Data);
-    return Area;
+    const auto Values = Cardinals(DefaultRootWindow(FDisplay), "_NET_WORKAREA", 4);
+    if (!Values)
+        return std::nullopt;
+    return Box{static_cast<int>((*Values)[0]), static_cast<int>((*Values)[1]), static_cast<int>((*Values)[2]),
+               static_cast<int>((*Values)[3])};
 }
 
 void XDisplay::RequestClose(Window W) {

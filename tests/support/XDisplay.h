@@ -89,5 +89,8 @@ public:
     void Sync();
 
 private:
+    // The Count cardinals of W's property Name, when it holds just that many.
+    std::optional<std::vector<long>> Cardinals(XWindowId W, const char* Name, long Count) const;
+
     _XDisplay* FDisplay;
 };
