@@ -229,19 +229,29 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
         }
         return Items;
     };
+    // A painter that clips cannot be written around, so its runs are gathered for its fills: the most a
+    // paint holds.
     const struct {
         int W;
         int H;
         int Count;
+        bool Clipping;
         bool Kept;
-    } Cases[] = {{532, 293, 2'000, true}, {1920, 1047, 2'000, true}, {3840, 2127, 10'000, false}};
+    } Cases[] = {{532, 293, 2'000, false, true},
+                 {1920, 1047, 2'000, false, true},
+                 {1920, 1047, 2'000, true, true},
+                 {3840, 2127, 10'000, false, true},
+                 {3840, 2127, 10'000, true, false}};
     for (const auto& Case : Cases) {
-        SCOPED_TRACE(testing::Message() << Case.W << " x " << Case.H << ", " << Case.Count << " figures");
+        SCOPED_TRACE(testing::Message() << Case.W << " x " << Case.H << ", " << Case.Count << " figures"
+                                        << (Case.Clipping ? ", through a clipping painter" : ""));
         QImage Image(Case.W, Case.H, QImage::Format_ARGB32_Premultiplied);
         const DisplayList Items = Drawing(Case.W * 3 / 4, Case.H, Case.Count);
         NewestFirst Writer;
         const auto Paint = [&] {
             QPainter Painter(&Image);
+            if (Case.Clipping)
+                Painter.setClipRect(Image.rect());
             Writer.Write(Painter, {0, 0, Case.W, Case.H}, Items);
             return Writer.HeldBytes();
         };

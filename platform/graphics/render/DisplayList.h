@@ -67,11 +67,17 @@ private:
 
     // Where row Row of the box starts, for a row of those given or one next to them.
     std::int64_t Start(std::int64_t Row) {
-        std::int64_t& Known = FStarts[static_cast<std::size_t>(Row - FFirst + 1)];
-        if (Known == Unknown)
+        std::int64_t& Known = Stored(Row);
+        if (Known == Unknown) {
             Known = EllipseRowStartAnywhere(FWidth, FHeight, Row);
+            // Rows mirror each other about the box's middle, exactly: the square root serves both.
+            const std::int64_t Opposite = FHeight - 1 - Row;
+            if (Opposite >= FFirst - 1 && Opposite <= FBottom - FItem.Top)
+                Stored(Opposite) = Known;
+        }
         return Known;
     }
+    std::int64_t& Stored(std::int64_t Row) { return FStarts[static_cast<std::size_t>(Row - FFirst + 1)]; }
     // An ellipse's row that starts at Here, with its brush from InsideStart, both from the box's left.
     ItemRow Ellipse(std::int64_t Here, std::int64_t InsideStart) const {
         const std::int64_t Left = FItem.Left;

@@ -1,11 +1,21 @@
 #include "render/NewestFirst.h"
 
+#include "render/ImageTarget.h"
+
+#include <QRect>
+
 #include <algorithm>
 #include <optional>
 
 void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items) {
     FFree.Reset(Clip);
-    FRuns.Reset(Clip);
+    // Each pixel is written once, in its final colour, so where the painter's image can take the runs
+    // they go straight into it as they are found; otherwise they are gathered for the painter's fills.
+    const std::optional<ImageTarget> Image = ImageTarget::Of(Painter);
+    const bool Within =
+        Image && Image->Holds(QRect(Clip.Left, Clip.Top, Clip.Right - Clip.Left, Clip.Bottom - Clip.Top));
+    if (!Image)
+        FRuns.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
         const TRect Visible = Intersection(Item->Box(), Clip);
         if (IsEmpty(Visible) || FFree.Hidden(Visible))
@@ -22,7 +32,13 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                 Rows.emplace(*Item, Visible.Top, Visible.Bottom, FStarts);
             const ItemRow Row = Rows->At(Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
-                if (From < To)
+                if (From >= To)
+                    return;
+                if (Within)
+                    Image->FillWithin(Y, From, To, Colour);
+                else if (Image)
+                    Image->Fill(Y, From, To, Colour);
+                else
                     FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
@@ -45,7 +61,8 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
                 WriteRow(Y);
         }
     }
-    FRuns.WriteTo(Painter);
+    if (!Image)
+        FRuns.WriteTo(Painter);
     if (HeldBytes() > KeptBytes) {
         FFree.Release();
         FRuns.Release();

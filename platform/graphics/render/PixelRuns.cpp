@@ -1,7 +1,5 @@
 #include "render/PixelRuns.h"
 
-#include "render/ImageTarget.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -30,31 +28,10 @@ void PixelRuns::Tidy(std::vector<Run>& Row) {
 }
 
 void PixelRuns::WriteTo(QPainter& Painter) {
-    if (const std::optional<ImageTarget> Image = ImageTarget::Of(Painter)) {
-        WriteIntoImage(*Image);
-        return;
-    }
     const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
     for (std::size_t Row = 0; Row < Rows; ++Row)
         Tidy(FRows[Row]);
     WriteThroughPainter(Painter);
-}
-
-// Row after row, so that each row's pixels are written while they are in the cache; within a row the
-// runs' order does not matter, as they never overlap.
-void PixelRuns::WriteIntoImage(const ImageTarget& Image) const {
-    const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
-    const bool Within =
-        Image.Holds(QRect(FClip.Left, FClip.Top, FClip.Right - FClip.Left, FClip.Bottom - FClip.Top));
-    for (std::size_t Row = 0; Row < Rows; ++Row) {
-        const std::int64_t Y = FClip.Top + static_cast<std::int64_t>(Row);
-        for (const Run& Columns : FRows[Row]) {
-            if (Within)
-                Image.FillWithin(Y, Columns.Left, Columns.Right, Columns.Colour);
-            else
-                Image.Fill(Y, Columns.Left, Columns.Right, Columns.Colour);
-        }
-    }
 }
 
 // Runs that repeat from row to row become one rectangle, and each colour one call: the painter's cost

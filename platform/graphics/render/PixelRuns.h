@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-class ImageTarget;
 class QPainter;
 
 // Runs of one colour on the rows of a clip rectangle, gathered in any order and then written together
-// in as few fills as they allow. Runs never overlap. Its storage is kept from one use to the next.
+// through a painter in as few fills as they allow. Runs never overlap. Its storage is kept from one use
+// to the next.
 class PixelRuns {
 public:
     // No runs, on the rows of Clip.
@@ -23,8 +23,7 @@ public:
         FRows[static_cast<std::size_t>(Row - FClip.Top)].push_back({Left, Right, Colour});
     }
 
-    // Writes every run through Painter, or straight into the image it paints on where that gives the
-    // very pixels that the painter's own fills would. Every colour must be opaque.
+    // Writes every run through Painter. Every colour must be opaque.
     void WriteTo(QPainter& Painter);
 
     // The bytes its storage holds, and giving them all back.
@@ -49,7 +48,6 @@ private:
 
     // Sorts a row's runs and joins neighbours of one colour.
     static void Tidy(std::vector<Run>& Row);
-    void WriteIntoImage(const ImageTarget& Image) const;
     void WriteThroughPainter(QPainter& Painter);
     void Close(const Band& Open, std::int32_t Bottom);
 
