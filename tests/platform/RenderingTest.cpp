@@ -1,8 +1,10 @@
 #include "Picture.h"
+#include "render/ImageTarget.h"
 #include "render/NewestFirst.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPicture>
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -252,7 +254,9 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
             QPainter Painter(&Image);
             if (Case.Clipping)
                 Painter.setClipRect(Image.rect());
-            Writer.Write(Painter, {0, 0, Case.W, Case.H}, Items);
+            const TRect Clip{0, 0, Case.W, Case.H};
+            const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
+            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items);
             return Writer.HeldBytes();
         };
         const std::size_t Held = Paint();
@@ -329,8 +333,8 @@ TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
 
 // The canvas writes straight into a painter's image only where that gives the painter's own pixels: an
 // image of any format a screen or a caller may have, a painter with a clip of its own, at ratios 1 and
-// 2. Each is painted newest first and as the paint chooses over grey, and must equal the same figures
-// filled by the painter itself, figure by figure.
+// 2. Each is painted in every way over grey, and must equal the same figures filled by the painter
+// itself, figure by figure: recorded into a picture, which no canvas can write around, and played back.
 TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
     const QImage::Format Formats[] = {
         QImage::Format_RGB32,
@@ -349,29 +353,41 @@ TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
     };
     std::mt19937 Random(17);
     const std::vector<Figure> Drawing = RandomDrawing(Random, 40, 30, 60);
-    const auto Paint = [&](QImage::Format Format, qreal Ratio, bool Clipped, Rendering How) {
+    const auto PaintOn = [&](QPainter& Painter, Rendering How) {
+        TCanvas Canvas;
+        PaintSession Session(Canvas, Painter, {0, 0, 40, 30}, How);
+        DrawAll(Canvas, Drawing);
+        Session.Finish();
+    };
+    QPicture Fills;
+    {
+        QPainter Recorder(&Fills);
+        PaintOn(Recorder, Rendering::Direct);
+    }
+    const auto Paint = [&](QImage::Format Format, qreal Ratio, bool Clipped, std::optional<Rendering> How) {
         QImage Image(qRound(40 * Ratio), qRound(30 * Ratio), Format);
         Image.setDevicePixelRatio(Ratio);
         Image.fill(Qt::gray);
         QPainter Painter(&Image);
         if (Clipped)
             Painter.setClipRect(QRect(7, 5, 20, 13));
-        TCanvas Canvas;
-        PaintSession Session(Canvas, Painter, {0, 0, 40, 30}, How);
-        DrawAll(Canvas, Drawing);
-        Session.Finish();
+        if (How)
+            PaintOn(Painter, *How);
+        else
+            Painter.drawPicture(0, 0, Fills);
         Painter.end();
         return Image.convertToFormat(QImage::Format_ARGB32);
     };
     for (const QImage::Format Format : Formats)
         for (const qreal Ratio : {1.0, 2.0})
             for (const bool Clipped : {false, true}) {
-                const QImage Reference = Paint(Format, Ratio, Clipped, Rendering::Direct);
-                for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen})
+                const QImage Reference = Paint(Format, Ratio, Clipped, std::nullopt);
+                for (const Rendering How : {Rendering::Direct, Rendering::NewestFirst, Rendering::Chosen})
                     EXPECT_EQ(Paint(Format, Ratio, Clipped, How), Reference)
                         << "format " << Format << " at " << Ratio
                         << (Clipped ? ", clipped by the painter" : "")
-                        << (How == Rendering::Chosen ? ", chosen" : ", newest first")
+                        << (How == Rendering::Chosen ? ", chosen"
+                                                     : How == Rendering::Direct ? ", directly" : ", newest first")
                         << Picture(Paint(Format, Ratio, Clipped, How)) << "\nexpected" << Picture(Reference);
             }
 }

@@ -157,15 +157,18 @@ TEST_F(FailingAllocationTest, ARepaintWhoseRecordCannotGrowStillShowsEveryShape)
 // A canvas that has never painted must find memory to record its figures in, and then to write them.
 // Each allocation of such a paint fails in turn. Where the record or the newest-first pass cannot have
 // its memory, the paint draws directly instead, reports nothing and shows every shape; drawing directly,
-// oldest first, reports each failure of its own, as it always has. No paint leaves a shape out without
-// saying so.
+// oldest first, through a painter that clips reports each failure of its own, as it always has, and
+// straight into the image needs no memory at all. No paint leaves a shape out without saying so.
 TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
     const int W = Form->PaintBox->Width();
     const int H = Form->PaintBox->Height();
+    bool Clipping = false;
     const auto Paint = [&](Rendering How, long FailAt, bool& Failed) {
         QImage Image(W, H, QImage::Format_RGB32);
         Image.fill(Qt::gray);
         QPainter Painter(&Image);
+        if (Clipping)
+            Painter.setClipRect(Image.rect());
         TCanvas Canvas;
         const AllocationFailure::Armed Failing(FailAt);
         Failed = false;
@@ -182,9 +185,23 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
         return std::pair{Image, AllocationFailure::Count()};
     };
     bool Failed = false;
-    for (const Rendering How : {Rendering::Chosen, Rendering::NewestFirst, Rendering::Direct}) {
+    const struct {
+        Rendering How;
+        bool Clipping;
+    } Ways[] = {{Rendering::Chosen, false},
+                {Rendering::NewestFirst, false},
+                {Rendering::Direct, true},
+                {Rendering::Direct, false}};
+    for (const auto& Way : Ways) {
+        const Rendering How = Way.How;
+        Clipping = Way.Clipping;
+        SCOPED_TRACE(Clipping ? "through a painter that clips" : "on the image");
         const auto [Whole, Total] = Paint(How, 0, Failed);
         ASSERT_EQ(Whole.copy(0, 0, W, H).convertToFormat(QImage::Format_RGB32), Reference);
+        if (How == Rendering::Direct && !Clipping) {
+            EXPECT_EQ(Total, 0) << "opaque figures drawn straight into the image";
+            continue;
+        }
         ASSERT_GT(Total, 0);
         int Reported = 0;
         for (long FailAt = 1; FailAt <= Total; ++FailAt) {

@@ -1,5 +1,7 @@
 #include "render/DirectPath.h"
 
+#include "render/ImageTarget.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -73,19 +75,35 @@ const QBrush& DirectPath::BrushFor(QRgb Colour) {
     return Brushes.back().second;
 }
 
-void DrawDirect(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectPath& Keep) {
+void DrawDirect(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayItem& Item,
+                DirectPath& Keep) {
     const TRect Visible = Intersection(Item.Box(), Clip);
     if (IsEmpty(Visible))
         return;
+    // A painter's fill costs far more than the rows it writes: an opaque figure is written row by row.
+    const bool Straight = Image != nullptr && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255;
     Figure Target(Clip, Keep);
+    const auto Piece = [&](const Box& B, bool Outline) {
+        if (!Straight) {
+            Outline ? Target.Outline(B) : Target.Inside(B);
+            return;
+        }
+        const QRgb Colour = Outline ? Item.Outline : Item.Inside;
+        const std::int64_t Left = std::max<std::int64_t>(B.Left, Visible.Left);
+        const std::int64_t Right = std::min<std::int64_t>(B.Right, Visible.Right);
+        if (Left < Right)
+            for (std::int64_t Y = B.Top; Y < B.Bottom; ++Y)
+                Image->Fill(Y, Left, Right, Colour);
+    };
     ItemRows Rows(Item, Visible.Top, Visible.Bottom, Keep.Starts);
     for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
         const ItemBand Band = Rows.BandAt(Y);
         const ItemRow& Row = Band.Row;
-        Target.Outline({Row.Start, Band.Top, Row.InsideStart, Band.Bottom});
-        Target.Inside({Row.InsideStart, Band.Top, Row.InsideEnd, Band.Bottom});
-        Target.Outline({Row.InsideEnd, Band.Top, Row.End, Band.Bottom});
+        Piece({Row.Start, Band.Top, Row.InsideStart, Band.Bottom}, true);
+        Piece({Row.InsideStart, Band.Top, Row.InsideEnd, Band.Bottom}, false);
+        Piece({Row.InsideEnd, Band.Top, Row.End, Band.Bottom}, true);
         Y = Band.Bottom;
     }
-    Target.Fill(Painter, Item.Inside, Item.Outline);
+    if (!Straight)
+        Target.Fill(Painter, Item.Inside, Item.Outline);
 }

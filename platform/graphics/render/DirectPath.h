@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class ImageTarget;
 class QPainter;
 
 // The direct path, and what it keeps from one figure to the next, so that a figure costs no allocation
@@ -23,7 +24,9 @@ struct DirectPath {
     const QBrush& BrushFor(QRgb Colour);
 };
 
-// Draws one figure through Painter at once, cut to Clip: every pixel of it is written, over whatever
-// older figures left there. Its rectangles, one a band of rows alike for each of its outline's sides and
-// its inside, are gathered first, all of the brush and then all of the outline.
-void DrawDirect(QPainter& Painter, const TRect& Clip, const DisplayItem& Item, DirectPath& Keep);
+// Draws one figure at once, cut to Clip: every pixel of it is written, over whatever older figures left
+// there. Its rectangles, one a band of rows alike for each of its outline's sides and its inside, go
+// straight into Image, the painter's image for Clip where there is one, when the figure is opaque;
+// otherwise they are gathered and filled through Painter, all of the brush and then all of the outline.
+void DrawDirect(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayItem& Item,
+                DirectPath& Keep);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<ImageTarget> ImageTarget::Of(QPainter& Painter) {
+std::optional<ImageTarget> ImageTarget::Of(QPainter& Painter, const TRect& Clip) {
     QPaintEngine* Engine = Painter.paintEngine();
     if (Engine == nullptr || Engine->type() != QPaintEngine::Raster || Painter.hasClipping() ||
         Painter.opacity() != 1.0 || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -44,5 +44,9 @@ std::optional<ImageTarget> ImageTarget::Of(QPainter& Painter) {
     Target.FTop = Limit.top();
     Target.FRight = std::int64_t{Limit.left()} + Limit.width();
     Target.FBottom = std::int64_t{Limit.top()} + Limit.height();
+    Target.FWithin = Target.FOffsetX + Target.FScale * Clip.Left >= Target.FLeft &&
+                     Target.FOffsetY + Target.FScale * Clip.Top >= Target.FTop &&
+                     Target.FOffsetX + Target.FScale * Clip.Right <= Target.FRight &&
+                     Target.FOffsetY + Target.FScale * Clip.Bottom <= Target.FBottom;
     return Target;
 }

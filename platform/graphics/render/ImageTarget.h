@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRect>
+#include "graphics/Rect.h"
+
 #include <QRgb>
 
 #include <algorithm>
@@ -17,32 +18,22 @@ class QPainter;
 // edge covers, and only the painter knows.
 class ImageTarget {
 public:
-    // The painter's image, or none where writing into it would not give the very pixels that the
-    // painter's own fills give.
-    static std::optional<ImageTarget> Of(QPainter& Painter);
+    // The painter's image, for runs within Clip, in the painter's pixels; or none where writing into it
+    // would not give the very pixels that the painter's own fills give.
+    static std::optional<ImageTarget> Of(QPainter& Painter, const TRect& Clip);
 
-    // Columns Left up to but not including Right of Row, in the painter's pixels, all in Colour, which
-    // is opaque.
+    // Columns Left up to but not including Right of Row, within the clip, all in Colour, which is opaque.
     void Fill(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const {
-        const std::int64_t From = std::max(FOffsetX + FScale * Left, FLeft);
-        const std::int64_t To = std::min(FOffsetX + FScale * Right, FRight);
-        if (From >= To)
-            return;
-        const std::int64_t Top = FOffsetY + FScale * Row;
-        for (std::int64_t Y = std::max(Top, FTop); Y < std::min(Top + FScale, FBottom); ++Y)
-            FillLine(reinterpret_cast<QRgb*>(FBits + Y * FStride) + From, static_cast<std::size_t>(To - From),
-                     Colour);
+        if (FWithin)
+            FillWithin(Row, Left, Right, Colour);
+        else
+            FillCut(Row, Left, Right, Colour);
     }
 
-    // Whether every pixel of Area, in the painter's pixels, may be written: then FillWithin may be used
-    // for its rows.
-    bool Holds(const QRect& Area) const {
-        return FOffsetX + FScale * Area.left() >= FLeft && FOffsetY + FScale * Area.top() >= FTop &&
-               FOffsetX + FScale * (std::int64_t{Area.left()} + Area.width()) <= FRight &&
-               FOffsetY + FScale * (std::int64_t{Area.top()} + Area.height()) <= FBottom;
-    }
+private:
+    ImageTarget() = default;
 
-    // As Fill, for a run within an area that the target holds; the common case, with no cutting.
+    // The common case: the clip lies wholly within what may be written, so nothing is cut.
     void FillWithin(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const {
         QRgb* const Line = reinterpret_cast<QRgb*>(FBits + (FOffsetY + FScale * Row) * FStride) + FOffsetX;
         if (FScale == 1) {
@@ -55,8 +46,16 @@ public:
                      Count, Colour);
     }
 
-private:
-    ImageTarget() = default;
+    void FillCut(std::int64_t Row, std::int64_t Left, std::int64_t Right, QRgb Colour) const {
+        const std::int64_t From = std::max(FOffsetX + FScale * Left, FLeft);
+        const std::int64_t To = std::min(FOffsetX + FScale * Right, FRight);
+        if (From >= To)
+            return;
+        const std::int64_t Top = FOffsetY + FScale * Row;
+        for (std::int64_t Y = std::max(Top, FTop); Y < std::min(Top + FScale, FBottom); ++Y)
+            FillLine(reinterpret_cast<QRgb*>(FBits + Y * FStride) + From, static_cast<std::size_t>(To - From),
+                     Colour);
+    }
 
     // An outline's runs are a pixel or two, where a call costs more than the writes; the C library's
     // fill of 32-bit units is vectorised whatever this file is compiled with.
@@ -80,4 +79,5 @@ private:
     std::int64_t FTop{};
     std::int64_t FRight{};
     std::int64_t FBottom{};
+    bool FWithin{};
 };

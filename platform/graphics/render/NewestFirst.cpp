@@ -2,18 +2,13 @@
 
 #include "render/ImageTarget.h"
 
-#include <QRect>
 
 #include <algorithm>
 #include <optional>
 
-void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items) {
+void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
+                        const DisplayList& Items) {
     FFree.Reset(Clip);
-    // Each pixel is written once, in its final colour, so where the painter's image can take the runs
-    // they go straight into it as they are found; otherwise they are gathered for the painter's fills.
-    const std::optional<ImageTarget> Image = ImageTarget::Of(Painter);
-    const bool Within =
-        Image && Image->Holds(QRect(Clip.Left, Clip.Top, Clip.Right - Clip.Left, Clip.Bottom - Clip.Top));
     if (!Image)
         FRuns.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
@@ -34,9 +29,7 @@ void NewestFirst::Write(QPainter& Painter, const TRect& Clip, const DisplayList&
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
                 if (From >= To)
                     return;
-                if (Within)
-                    Image->FillWithin(Y, From, To, Colour);
-                else if (Image)
+                if (Image)
                     Image->Fill(Y, From, To, Colour);
                 else
                     FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+class ImageTarget;
 class QPainter;
 
 // Writes a paint's figures as drawing them in turn, oldest first, would leave them, but each pixel
@@ -19,7 +20,10 @@ public:
     static constexpr std::size_t KeptBytes = std::size_t{3} << 20;
 
     // Every item's colours must be opaque, or what lies under a newer figure would show through it.
-    void Write(QPainter& Painter, const TRect& Clip, const DisplayList& Items);
+    // Each pixel is written once, in its final colour, so the runs go straight into Image, the painter's
+    // image for Clip where there is one, as they are found; otherwise they are gathered for the
+    // painter's fills.
+    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items);
 
     // The bytes its storage holds between paints.
     std::size_t HeldBytes() const;

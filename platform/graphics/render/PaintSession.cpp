@@ -1,6 +1,7 @@
 #include "render/PaintSession.h"
 
 #include "render/DirectPath.h"
+#include "render/ImageTarget.h"
 
 #include <QPainter>
 
@@ -29,22 +30,25 @@ bool SameFigure(const DisplayItem& A, const DisplayItem& B) {
 }
 
 // A translucent figure must be blended over what lies under it, in order. Otherwise writing newest
-// first pays once the figures cover the clip more than about twice over: below that, the oldest-first
-// replay writes little more than the newest-first pass, and with far fewer, larger fills.
-bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How) {
+// first pays once the figures cover the clip more than about twice over where the painter fills them,
+// and six times over where they go straight into its image: below that, the oldest-first replay writes
+// little more than the newest-first pass, at less cost a pixel.
+bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How, bool Straight) {
     if (!Figures.Opaque || Figures.Area == 0)
         return false;
     if (How == Rendering::NewestFirst)
         return true;
     return Figures.Area >
-           2 * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
+           (Straight ? 6 : 2) * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
 }
 
 void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,
            Rendering How, DirectPath& Direct) {
-    if (NewestFirstPays(Figures, Clip, How)) {
+    const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
+    const ImageTarget* Straight = Image ? &*Image : nullptr;
+    if (NewestFirstPays(Figures, Clip, How, Straight != nullptr)) {
         try {
-            Memory.Writer.Write(Painter, Clip, Memory.Items);
+            Memory.Writer.Write(Painter, Straight, Clip, Memory.Items);
             return;
         } catch (const std::bad_alloc&) {
             // Whatever was written holds its final colour, so drawing every figure in order over it
@@ -53,7 +57,7 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
     }
     for (const DisplayItem& Recorded : Memory.Items)
         if (Overlap(Recorded.Box(), Clip))
-            DrawDirect(Painter, Clip, Recorded, Direct);
+            DrawDirect(Painter, Straight, Clip, Recorded, Direct);
 }
 
 } // namespace
@@ -181,7 +185,9 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
 
 void PaintSession::DrawNow(const DisplayItem& Item) {
     LayBackdrop(&Item);
-    DrawDirect(*FPainter, FClipRect, Item, FDirect);
+    if (!FImage)
+        FImage = ImageTarget::Of(*FPainter, FClipRect);
+    DrawDirect(*FPainter, *FImage ? &**FImage : nullptr, FClipRect, Item, FDirect);
 }
 
 bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {

@@ -5,6 +5,7 @@
 #include "render/Damage.h"
 #include "render/DirectPath.h"
 #include "render/DisplayList.h"
+#include "render/ImageTarget.h"
 #include "render/NewestFirst.h"
 
 #include <QBrush>
@@ -112,5 +113,7 @@ private:
     Damage FChanged;
     Coverings FFigures;
     DirectPath FDirect;
+    // The painter's image for figures drawn as they come, once the first one is.
+    std::optional<std::optional<ImageTarget>> FImage;
     std::optional<QBrush> FBackdrop;
 };
