@@ -4,8 +4,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPicture>
 #include <QPalette>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +216,51 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
     EXPECT_EQ(Compared, 1800);
 }
 
+// A clip large enough to be shared out among threads is written in stripes of rows, each with a walk of
+// its own over every figure. Drawings that leave white, with figures across the stripes' edges, in
+// clips that start anywhere, at ratios 1 and 2: newest first and as the paint chooses must give the
+// pixels of drawing each figure in turn.
+TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) {
+    std::mt19937 Random(20261226);
+    const auto Between = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    const int W = 1024;
+    const int H = 560;
+    for (int Round = 0; Round < 8; ++Round) {
+        std::vector<Figure> Drawing;
+        for (int Count = Between(1500, 3000); Count > 0; --Count) {
+            const int X = Between(-20, W * 3 / 4);
+            const int Y = Between(-20, H);
+            const int Largest = Between(0, 99) == 0 ? H : 250;
+            Drawing.push_back({static_cast<decltype(Figure::Kind)>(Between(0, 2)),
+                               {X, Y, X + Between(1, Largest), Y + Between(1, Largest)},
+                               Colours[Between(0, 6)],
+                               Between(0, 3) == 0 ? Colours[Between(0, 6)] : clBlack});
+        }
+        const TRect Clip = Round % 2 == 0
+                               ? TRect{0, 0, W, H}
+                               : TRect{Between(1, 9), Between(1, 9), W - Between(0, 9), H - Between(0, 9)};
+        ASSERT_GE(std::int64_t{Clip.Right - Clip.Left} * (Clip.Bottom - Clip.Top), NewestFirst::SharedPixels);
+        const qreal Ratio = Round % 4 < 2 ? 1.0 : 2.0;
+        const auto Paint = [&](Rendering How) {
+            return PaintImage(
+                W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
+        };
+        const QImage Reference = Paint(Rendering::Direct);
+        for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
+            const QImage Striped = Paint(How);
+            ASSERT_EQ(Striped.size(), Reference.size());
+            for (int Y = 0; Y < Reference.height(); ++Y)
+                for (int X = 0; X < Reference.width(); ++X)
+                    ASSERT_EQ(Striped.pixel(X, Y), Reference.pixel(X, Y))
+                        << "device pixel " << X << "," << Y << " at " << Ratio << ", clip " << Clip.Left
+                        << "," << Clip.Top << " " << Clip.Right << "," << Clip.Bottom << ", round " << Round
+                        << (How == Rendering::Chosen ? ", chosen" : ", newest first");
+        }
+    }
+}
+
 // The newest-first walk keeps its storage from paint to paint for the sizes a window has, and gives back
 // what a paint of a very large area with many figures needed, so that it does not hold megabytes for the
 // life of the window.
@@ -386,8 +431,9 @@ TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
                     EXPECT_EQ(Paint(Format, Ratio, Clipped, How), Reference)
                         << "format " << Format << " at " << Ratio
                         << (Clipped ? ", clipped by the painter" : "")
-                        << (How == Rendering::Chosen ? ", chosen"
-                                                     : How == Rendering::Direct ? ", directly" : ", newest first")
+                        << (How == Rendering::Chosen   ? ", chosen"
+                            : How == Rendering::Direct ? ", directly"
+                                                       : ", newest first")
                         << Picture(Paint(Format, Ratio, Clipped, How)) << "\nexpected" << Picture(Reference);
             }
 }

@@ -2,15 +2,16 @@
 
 #include "render/ImageTarget.h"
 
-
 #include <algorithm>
 #include <optional>
+#include <thread>
 
-void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
-                        const DisplayList& Items) {
+void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRect& Clip,
+                              const DisplayList& Items) {
+    Coverage& FFree = Into.Free;
     FFree.Reset(Clip);
     if (!Image)
-        FRuns.Reset(Clip);
+        Into.Runs.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
         const TRect Visible = Intersection(Item->Box(), Clip);
         if (IsEmpty(Visible) || FFree.Hidden(Visible))
@@ -24,7 +25,7 @@ void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
             if (Item->Shape == DisplayItem::Kind::Ellipse && !FFree.Open(Y, Left, Right))
                 return;
             if (!Rows)
-                Rows.emplace(*Item, Visible.Top, Visible.Bottom, FStarts);
+                Rows.emplace(*Item, Visible.Top, Visible.Bottom, Into.Starts);
             const ItemRow Row = Rows->At(Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
                 if (From >= To)
@@ -32,7 +33,7 @@ void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
                 if (Image)
                     Image->Fill(Y, From, To, Colour);
                 else
-                    FRuns.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
+                    Into.Runs.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
                        [&](std::int64_t From, std::int64_t To) {
@@ -54,15 +55,49 @@ void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
                 WriteRow(Y);
         }
     }
-    if (!Image)
-        FRuns.WriteTo(Painter);
-    if (HeldBytes() > KeptBytes) {
-        FFree.Release();
-        FRuns.Release();
-        FStarts = {};
+}
+
+// Each stripe has a walk of its own over every figure, and writes only its own rows: the stripes' pixels
+// are those of one walk over the whole clip.
+void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
+                        const DisplayList& Items) {
+    const std::size_t Count = StripesFor(Image, Clip);
+    if (FStripes.size() < Count)
+        FStripes.resize(Count);
+    if (Count == 1) {
+        WriteStripe(FStripes.front(), Image, Clip, Items);
+        if (!Image)
+            FStripes.front().Runs.WriteTo(Painter);
+    } else {
+        const std::int64_t Rows = std::int64_t{Clip.Bottom} - Clip.Top;
+        FWorkers.Share(Count, [&](std::size_t Index) {
+            const auto RowOf = [&](std::size_t Stripe) {
+                return static_cast<std::int32_t>(Clip.Top + Rows * static_cast<std::int64_t>(Stripe) /
+                                                                static_cast<std::int64_t>(Count));
+            };
+            WriteStripe(FStripes[Index], Image, {Clip.Left, RowOf(Index), Clip.Right, RowOf(Index + 1)},
+                        Items);
+        });
     }
+    if (HeldBytes() > KeptBytes)
+        FStripes = {};
+}
+
+// Only a large clip is worth the threads' hand-over, and only where the runs go straight into an image:
+// a painter takes them on one thread. The stripes are the same however many threads there are to take
+// them, down to none beside the caller.
+std::size_t NewestFirst::StripesFor(const ImageTarget* Image, const TRect& Clip) {
+    const std::int64_t Rows = std::int64_t{Clip.Bottom} - Clip.Top;
+    if (Image == nullptr || Rows * (std::int64_t{Clip.Right} - Clip.Left) < SharedPixels)
+        return 1;
+    FWorkers.Grow(std::min<std::size_t>(Stripes, std::max(1U, std::thread::hardware_concurrency())) - 1);
+    return Stripes;
 }
 
 std::size_t NewestFirst::HeldBytes() const {
-    return FFree.HeldBytes() + FRuns.HeldBytes() + FStarts.capacity() * sizeof(std::int64_t);
+    std::size_t Bytes = FStripes.capacity() * sizeof(Stripe);
+    for (const Stripe& Each : FStripes)
+        Bytes +=
+            Each.Free.HeldBytes() + Each.Runs.HeldBytes() + Each.Starts.capacity() * sizeof(std::int64_t);
+    return Bytes;
 }

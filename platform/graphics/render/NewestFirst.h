@@ -3,8 +3,11 @@
 #include "render/Coverage.h"
 #include "render/DisplayList.h"
 #include "render/PixelRuns.h"
+#include "render/Workers.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class ImageTarget;
 class QPainter;
@@ -18,6 +21,9 @@ public:
     // Above what a whole paint of a 1920 × 1080 area with a few thousand figures holds, below what one of
     // a 3840 × 2160 area with ten thousand needs.
     static constexpr std::size_t KeptBytes = std::size_t{3} << 20;
+    // A clip of at least this many pixels is shared out, in stripes of rows, among up to Stripes threads.
+    static constexpr std::int64_t SharedPixels = std::int64_t{1} << 19;
+    static constexpr std::size_t Stripes = 4;
 
     // Every item's colours must be opaque, or what lies under a newer figure would show through it.
     // Each pixel is written once, in its final colour, so the runs go straight into Image, the painter's
@@ -29,7 +35,17 @@ public:
     std::size_t HeldBytes() const;
 
 private:
-    Coverage FFree;
-    PixelRuns FRuns;
-    std::vector<std::int64_t> FStarts;
+    // What the walk over one stripe of the clip's rows keeps.
+    struct Stripe {
+        Coverage Free;
+        PixelRuns Runs;
+        std::vector<std::int64_t> Starts;
+    };
+
+    static void WriteStripe(Stripe& Into, const ImageTarget* Image, const TRect& Clip,
+                            const DisplayList& Items);
+    std::size_t StripesFor(const ImageTarget* Image, const TRect& Clip);
+
+    std::vector<Stripe> FStripes;
+    Workers FWorkers;
 };

@@ -38,8 +38,8 @@ bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How,
         return false;
     if (How == Rendering::NewestFirst)
         return true;
-    return Figures.Area >
-           (Straight ? 6 : 2) * ((std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top));
+    return Figures.Area > (Straight ? 6 : 2) * ((std::int64_t{Clip.Right} - Clip.Left) *
+                                                (std::int64_t{Clip.Bottom} - Clip.Top));
 }
 
 void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,

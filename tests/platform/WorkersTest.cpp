@@ -1,0 +1,61 @@
+#include "render/Workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Every part runs once, however many threads there are to take them, the caller's alone included, and
+// one job after another on the same threads.
+TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
+    for (const std::size_t Threads : {0U, 1U, 3U}) {
+        SCOPED_TRACE(testing::Message() << Threads << " threads beside the caller");
+        Workers Pool;
+        Pool.Grow(Threads);
+        for (int Job = 0; Job < 20; ++Job) {
+            std::vector<std::atomic<int>> Runs(37);
+            std::mutex Lock;
+            std::set<std::thread::id> Seen;
+            Pool.Share(Runs.size(), [&](std::size_t Index) {
+                ++Runs[Index];
+                const std::lock_guard Hold(Lock);
+                Seen.insert(std::this_thread::get_id());
+            });
+            for (std::size_t Index = 0; Index < Runs.size(); ++Index)
+                ASSERT_EQ(Runs[Index], 1) << "part " << Index << " of job " << Job;
+            EXPECT_LE(Seen.size(), Threads + 1);
+            if (Threads == 0) {
+                EXPECT_EQ(Seen, std::set{std::this_thread::get_id()});
+            }
+        }
+    }
+}
+
+// A part that fails does not stop the others: the job ends once all have run, then the failure is the
+// caller's, and the threads take the next job as before.
+TEST(Workers, APartsFailureReachesTheCallerAfterEveryPartHasRun) {
+    Workers Pool;
+    Pool.Grow(3);
+    std::vector<std::atomic<int>> Runs(16);
+    EXPECT_THROW(Pool.Share(Runs.size(),
+                            [&](std::size_t Index) {
+                                ++Runs[Index];
+                                if (Index % 5 == 2)
+                                    throw std::bad_alloc();
+                            }),
+                 std::bad_alloc);
+    for (std::size_t Index = 0; Index < Runs.size(); ++Index)
+        EXPECT_EQ(Runs[Index], 1) << "part " << Index;
+    std::atomic<int> Next{0};
+    Pool.Share(8, [&](std::size_t) { ++Next; });
+    EXPECT_EQ(Next, 8);
+}
+
+} // namespace
