@@ -1,6 +1,8 @@
 #include "Picture.h"
 #include "render/ImageTarget.h"
 #include "render/NewestFirst.h"
+#include "render/Stripes.h"
+#include "render/Workers.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -216,10 +218,10 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
     EXPECT_EQ(Compared, 1800);
 }
 
-// A clip large enough to be shared out among threads is written in stripes of rows, each with a walk of
-// its own over every figure. Drawings that leave white, with figures across the stripes' edges, in
-// clips that start anywhere, at ratios 1 and 2: newest first and as the paint chooses must give the
-// pixels of drawing each figure in turn.
+// A clip large enough to be shared out among threads is written in stripes of rows, newest first with a
+// walk of its own over every figure, or from the record with every figure in turn. Drawings that leave
+// white, with figures across the stripes' edges, in clips that start anywhere, at ratios 1 and 2: each
+// way must give the pixels of the painter's own fills of each figure in turn, in one piece.
 TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) {
     std::mt19937 Random(20261226);
     const auto Between = [&](int Low, int High) {
@@ -227,9 +229,10 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
     };
     const int W = 1024;
     const int H = 560;
-    for (int Round = 0; Round < 8; ++Round) {
+    for (int Round = 0; Round < 12; ++Round) {
         std::vector<Figure> Drawing;
-        for (int Count = Between(1500, 3000); Count > 0; --Count) {
+        // Crowds that the paint writes newest first, and a few that it writes directly from the record.
+        for (int Count = Round % 3 == 2 ? Between(60, 150) : Between(1500, 3000); Count > 0; --Count) {
             const int X = Between(-20, W * 3 / 4);
             const int Y = Between(-20, H);
             const int Largest = Between(0, 99) == 0 ? H : 250;
@@ -241,14 +244,24 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
         const TRect Clip = Round % 2 == 0
                                ? TRect{0, 0, W, H}
                                : TRect{Between(1, 9), Between(1, 9), W - Between(0, 9), H - Between(0, 9)};
-        ASSERT_GE(std::int64_t{Clip.Right - Clip.Left} * (Clip.Bottom - Clip.Top), NewestFirst::SharedPixels);
+        ASSERT_GE(std::int64_t{Clip.Right - Clip.Left} * (Clip.Bottom - Clip.Top), Stripes::SharedPixels);
         const qreal Ratio = Round % 4 < 2 ? 1.0 : 2.0;
         const auto Paint = [&](Rendering How) {
             return PaintImage(
                 W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
         };
-        const QImage Reference = Paint(Rendering::Direct);
-        for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
+        // A painter that clips is written through, on one thread.
+        QImage Reference(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
+        Reference.setDevicePixelRatio(Ratio);
+        Reference.fill(Qt::white);
+        {
+            QPainter Painter(&Reference);
+            Painter.setClipRect(QRect(0, 0, W, H));
+            TCanvas Canvas;
+            PaintSession Session(Canvas, Painter, Clip, Rendering::Direct);
+            DrawAll(Canvas, Drawing);
+        }
+        for (const Rendering How : {Rendering::Direct, Rendering::NewestFirst, Rendering::Chosen}) {
             const QImage Striped = Paint(How);
             ASSERT_EQ(Striped.size(), Reference.size());
             for (int Y = 0; Y < Reference.height(); ++Y)
@@ -256,7 +269,9 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
                     ASSERT_EQ(Striped.pixel(X, Y), Reference.pixel(X, Y))
                         << "device pixel " << X << "," << Y << " at " << Ratio << ", clip " << Clip.Left
                         << "," << Clip.Top << " " << Clip.Right << "," << Clip.Bottom << ", round " << Round
-                        << (How == Rendering::Chosen ? ", chosen" : ", newest first");
+                        << (How == Rendering::Chosen   ? ", chosen"
+                            : How == Rendering::Direct ? ", directly"
+                                                       : ", newest first");
         }
     }
 }
@@ -295,13 +310,14 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
         QImage Image(Case.W, Case.H, QImage::Format_ARGB32_Premultiplied);
         const DisplayList Items = Drawing(Case.W * 3 / 4, Case.H, Case.Count);
         NewestFirst Writer;
+        Workers Threads;
         const auto Paint = [&] {
             QPainter Painter(&Image);
             if (Case.Clipping)
                 Painter.setClipRect(Image.rect());
             const TRect Clip{0, 0, Case.W, Case.H};
             const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
-            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items);
+            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items, Threads);
             return Writer.HeldBytes();
         };
         const std::size_t Held = Paint();

@@ -12,15 +12,15 @@
 
 namespace {
 
-// Every part runs once, however many threads there are to take them, the caller's alone included, and
-// one job after another on the same threads.
+// Every part runs once, one job after another on the same threads, and a job of one part on the
+// caller's own: no more threads are started than a job has parts beside the caller's, or than there are
+// processors.
 TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
-    for (const std::size_t Threads : {0U, 1U, 3U}) {
-        SCOPED_TRACE(testing::Message() << Threads << " threads beside the caller");
-        Workers Pool;
-        Pool.Grow(Threads);
+    Workers Pool;
+    for (const std::size_t Parts : {1U, 2U, 37U, 4U}) {
+        SCOPED_TRACE(testing::Message() << Parts << " parts");
         for (int Job = 0; Job < 20; ++Job) {
-            std::vector<std::atomic<int>> Runs(37);
+            std::vector<std::atomic<int>> Runs(Parts);
             std::mutex Lock;
             std::set<std::thread::id> Seen;
             Pool.Share(Runs.size(), [&](std::size_t Index) {
@@ -30,19 +30,20 @@ TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
             });
             for (std::size_t Index = 0; Index < Runs.size(); ++Index)
                 ASSERT_EQ(Runs[Index], 1) << "part " << Index << " of job " << Job;
-            EXPECT_LE(Seen.size(), Threads + 1);
-            if (Threads == 0) {
+            EXPECT_LE(Seen.size(), Pool.Started() + 1);
+            if (Parts == 1) {
                 EXPECT_EQ(Seen, std::set{std::this_thread::get_id()});
             }
         }
+        EXPECT_LE(Pool.Started(), std::max(1U, std::thread::hardware_concurrency()) - 1);
     }
+    EXPECT_LE(Pool.Started(), 36U);
 }
 
 // A part that fails does not stop the others: the job ends once all have run, then the failure is the
 // caller's, and the threads take the next job as before.
 TEST(Workers, APartsFailureReachesTheCallerAfterEveryPartHasRun) {
     Workers Pool;
-    Pool.Grow(3);
     std::vector<std::atomic<int>> Runs(16);
     EXPECT_THROW(Pool.Share(Runs.size(),
                             [&](std::size_t Index) {

@@ -1,10 +1,11 @@
 #include "render/NewestFirst.h"
 
 #include "render/ImageTarget.h"
+#include "render/Stripes.h"
+#include "render/Workers.h"
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRect& Clip,
                               const DisplayList& Items) {
@@ -60,8 +61,8 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
 // Each stripe has a walk of its own over every figure, and writes only its own rows: the stripes' pixels
 // are those of one walk over the whole clip.
 void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
-                        const DisplayList& Items) {
-    const std::size_t Count = StripesFor(Image, Clip);
+                        const DisplayList& Items, Workers& Threads) {
+    const std::size_t Count = Stripes::For(Image, Clip);
     if (FStripes.size() < Count)
         FStripes.resize(Count);
     if (Count == 1) {
@@ -69,29 +70,12 @@ void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
         if (!Image)
             FStripes.front().Runs.WriteTo(Painter);
     } else {
-        const std::int64_t Rows = std::int64_t{Clip.Bottom} - Clip.Top;
-        FWorkers.Share(Count, [&](std::size_t Index) {
-            const auto RowOf = [&](std::size_t Stripe) {
-                return static_cast<std::int32_t>(Clip.Top + Rows * static_cast<std::int64_t>(Stripe) /
-                                                                static_cast<std::int64_t>(Count));
-            };
-            WriteStripe(FStripes[Index], Image, {Clip.Left, RowOf(Index), Clip.Right, RowOf(Index + 1)},
-                        Items);
+        Threads.Share(Count, [&](std::size_t Index) {
+            WriteStripe(FStripes[Index], Image, Stripes::Of(Clip, Index, Count), Items);
         });
     }
     if (HeldBytes() > KeptBytes)
         FStripes = {};
-}
-
-// Only a large clip is worth the threads' hand-over, and only where the runs go straight into an image:
-// a painter takes them on one thread. The stripes are the same however many threads there are to take
-// them, down to none beside the caller.
-std::size_t NewestFirst::StripesFor(const ImageTarget* Image, const TRect& Clip) {
-    const std::int64_t Rows = std::int64_t{Clip.Bottom} - Clip.Top;
-    if (Image == nullptr || Rows * (std::int64_t{Clip.Right} - Clip.Left) < SharedPixels)
-        return 1;
-    FWorkers.Grow(std::min<std::size_t>(Stripes, std::max(1U, std::thread::hardware_concurrency())) - 1);
-    return Stripes;
 }
 
 std::size_t NewestFirst::HeldBytes() const {

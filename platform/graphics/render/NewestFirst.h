@@ -3,13 +3,13 @@
 #include "render/Coverage.h"
 #include "render/DisplayList.h"
 #include "render/PixelRuns.h"
-#include "render/Workers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class ImageTarget;
+class Workers;
 class QPainter;
 
 // Writes a paint's figures as drawing them in turn, oldest first, would leave them, but each pixel
@@ -21,15 +21,13 @@ public:
     // Above what a whole paint of a 1920 × 1080 area with a few thousand figures holds, below what one of
     // a 3840 × 2160 area with ten thousand needs.
     static constexpr std::size_t KeptBytes = std::size_t{3} << 20;
-    // A clip of at least this many pixels is shared out, in stripes of rows, among up to Stripes threads.
-    static constexpr std::int64_t SharedPixels = std::int64_t{1} << 19;
-    static constexpr std::size_t Stripes = 4;
 
     // Every item's colours must be opaque, or what lies under a newer figure would show through it.
     // Each pixel is written once, in its final colour, so the runs go straight into Image, the painter's
-    // image for Clip where there is one, as they are found; otherwise they are gathered for the
-    // painter's fills.
-    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items);
+    // image for Clip where there is one, as they are found, a large clip in stripes shared among
+    // Threads; otherwise they are gathered for the painter's fills.
+    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items,
+               Workers& Threads);
 
     // The bytes its storage holds between paints.
     std::size_t HeldBytes() const;
@@ -44,8 +42,6 @@ private:
 
     static void WriteStripe(Stripe& Into, const ImageTarget* Image, const TRect& Clip,
                             const DisplayList& Items);
-    std::size_t StripesFor(const ImageTarget* Image, const TRect& Clip);
 
     std::vector<Stripe> FStripes;
-    Workers FWorkers;
 };

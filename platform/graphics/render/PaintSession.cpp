@@ -2,6 +2,7 @@
 
 #include "render/DirectPath.h"
 #include "render/ImageTarget.h"
+#include "render/Stripes.h"
 
 #include <QPainter>
 
@@ -48,16 +49,24 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
     const ImageTarget* Straight = Image ? &*Image : nullptr;
     if (NewestFirstPays(Figures, Clip, How, Straight != nullptr)) {
         try {
-            Memory.Writer.Write(Painter, Straight, Clip, Memory.Items);
+            Memory.Writer.Write(Painter, Straight, Clip, Memory.Items, Memory.Threads);
             return;
         } catch (const std::bad_alloc&) {
             // Whatever was written holds its final colour, so drawing every figure in order over it
             // leaves the pixels that drawing them in order alone would.
         }
     }
-    for (const DisplayItem& Recorded : Memory.Items)
-        if (Overlap(Recorded.Box(), Clip))
-            DrawDirect(Painter, Straight, Clip, Recorded, Direct);
+    const auto DrawAll = [&](const TRect& Part) {
+        for (const DisplayItem& Recorded : Memory.Items)
+            if (Overlap(Recorded.Box(), Part))
+                DrawDirect(Painter, Straight, Part, Recorded, Direct);
+    };
+    // Opaque figures straight into the image touch nothing but their own rows of it.
+    const std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip) : 1;
+    if (Count == 1)
+        DrawAll(Clip);
+    else
+        Memory.Threads.Share(Count, [&](std::size_t Index) { DrawAll(Stripes::Of(Clip, Index, Count)); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "render/DisplayList.h"
 #include "render/ImageTarget.h"
 #include "render/NewestFirst.h"
+#include "render/Workers.h"
 
 #include <QBrush>
 #include <QRect>
@@ -26,6 +27,8 @@ struct CanvasMemory {
     NewestFirst Writer;
     // For writing Items again after the paint that recorded them has ended.
     DirectPath Direct;
+    // For sharing out a paint of a large clip.
+    Workers Threads;
 };
 
 // What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps

@@ -1,5 +1,6 @@
 #include "render/Workers.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -26,9 +27,11 @@ void Workers::Grow(std::size_t Wanted) {
     }
 }
 
-void Workers::Share(std::size_t Count, const std::function<void(std::size_t)>& Part) {
+void Workers::ShareCalls(std::size_t Count, Call Part) {
+    if (Count > 1)
+        Grow(std::min<std::size_t>(Count, std::max(1U, std::thread::hardware_concurrency())) - 1);
     std::unique_lock Hold(FLock);
-    FPart = &Part;
+    FPart = Part;
     FCount = Count;
     FNext = 0;
     FUnfinished = Count;
@@ -36,7 +39,7 @@ void Workers::Share(std::size_t Count, const std::function<void(std::size_t)>& P
     FWake.notify_all();
     TakeParts(Hold);
     FDone.wait(Hold, [this] { return FUnfinished == 0; });
-    FPart = nullptr;
+    FPart.reset();
     if (FFailure)
         std::rethrow_exception(std::exchange(FFailure, nullptr));
 }
@@ -44,7 +47,7 @@ void Workers::Share(std::size_t Count, const std::function<void(std::size_t)>& P
 void Workers::Serve() {
     std::unique_lock Hold(FLock);
     for (;;) {
-        FWake.wait(Hold, [this] { return FStop || (FPart != nullptr && FNext < FCount); });
+        FWake.wait(Hold, [this] { return FStop || (FPart && FNext < FCount); });
         if (FStop)
             return;
         TakeParts(Hold);
@@ -52,8 +55,8 @@ void Workers::Serve() {
 }
 
 void Workers::TakeParts(std::unique_lock<std::mutex>& Hold) {
-    while (FPart != nullptr && FNext < FCount) {
-        const std::function<void(std::size_t)>& Part = *FPart;
+    while (FPart && FNext < FCount) {
+        const Call Part = *FPart;
         const std::size_t Index = FNext++;
         Hold.unlock();
         std::exception_ptr Failed;

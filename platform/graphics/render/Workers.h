@@ -3,8 +3,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,15 +19,30 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // Starts threads until there are Wanted beside the caller, as far as the system allows.
-    void Grow(std::size_t Wanted);
+    // Calls Part(0) up to Part(Count - 1), each once and in any order, on the calling thread and on as
+    // many of the owner's threads, up to one a processor, as there are parts beside the caller's; returns
+    // once every part has returned. The first exception that a part throws is thrown here, after the
+    // others have finished.
+    // It allocates nothing but the threads it starts, which it does without where it cannot.
+    template <typename Calling> void Share(std::size_t Count, Calling&& Part) {
+        ShareCalls(Count, {[](void* Context, std::size_t Index) { (*static_cast<Calling*>(Context))(Index); },
+                           const_cast<void*>(static_cast<const void*>(&Part))});
+    }
 
-    // Calls Part(0) up to Part(Count - 1), each once and in any order, the calling thread taking its
-    // share, and returns once every one has returned. The first exception that a part throws is thrown
-    // here, after the others have finished.
-    void Share(std::size_t Count, const std::function<void(std::size_t)>& Part);
+    // How many threads there are beside the caller's.
+    std::size_t Started() const { return FThreads.size(); }
 
 private:
+    // A part of the job to call, without the allocation that a function object of its own may need.
+    struct Call {
+        void (*Invoke)(void* Context, std::size_t Index);
+        void* Context;
+        void operator()(std::size_t Index) const { Invoke(Context, Index); }
+    };
+
+    void ShareCalls(std::size_t Count, Call Part);
+    // Starts threads until there are Wanted, as far as the system allows.
+    void Grow(std::size_t Wanted);
     void Serve();
     // Takes parts of the job until none is left. Called, and returns, with Hold locked.
     void TakeParts(std::unique_lock<std::mutex>& Hold);
@@ -35,7 +50,7 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     std::condition_variable FDone;
-    const std::function<void(std::size_t)>* FPart{};
+    std::optional<Call> FPart;
     std::size_t FCount{};
     std::size_t FNext{};
     std::size_t FUnfinished{};

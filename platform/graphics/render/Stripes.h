@@ -1,0 +1,34 @@
+#pragma once
+
+#include "graphics/Rect.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ImageTarget;
+
+// A write of a large clip straight into an image is shared out among threads in stripes of the clip's
+// rows, each written on its own: the stripes are the same however many threads there are to take them.
+struct Stripes {
+    // Below this many pixels a clip is not worth the threads' hand-over.
+    static constexpr std::int64_t SharedPixels = std::int64_t{1} << 19;
+    static constexpr std::size_t Most = 4;
+
+    // How many stripes a write of Clip takes: Most where it is large and goes straight into Image, and
+    // one otherwise, as a painter takes its fills on one thread.
+    static std::size_t For(const ImageTarget* Image, const TRect& Clip) {
+        const std::int64_t Pixels =
+            (std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top);
+        return Image != nullptr && Pixels >= SharedPixels ? Most : 1;
+    }
+
+    // Stripe Index of Count, top down.
+    static TRect Of(const TRect& Clip, std::size_t Index, std::size_t Count) {
+        const auto RowOf = [&](std::size_t Stripe) {
+            return static_cast<std::int32_t>(Clip.Top + (std::int64_t{Clip.Bottom} - Clip.Top) *
+                                                            static_cast<std::int64_t>(Stripe) /
+                                                            static_cast<std::int64_t>(Count));
+        };
+        return {Clip.Left, RowOf(Index), Clip.Right, RowOf(Index + 1)};
+    }
+};
