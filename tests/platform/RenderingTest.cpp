@@ -227,12 +227,14 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
     const auto Between = [&](int Low, int High) {
         return std::uniform_int_distribution<int>(Low, High)(Random);
     };
-    const int W = 1024;
-    const int H = 560;
+    const int W = 1600;
+    const int H = 900;
     for (int Round = 0; Round < 12; ++Round) {
+        // Crowds that the paint writes newest first, and fewer figures that it writes from the record in
+        // turn, still enough to be shared out.
+        const bool Crowd = Round % 3 != 2;
         std::vector<Figure> Drawing;
-        // Crowds that the paint writes newest first, and a few that it writes directly from the record.
-        for (int Count = Round % 3 == 2 ? Between(60, 150) : Between(1500, 3000); Count > 0; --Count) {
+        for (int Count = Crowd ? Between(1500, 3000) : Between(300, 450); Count > 0; --Count) {
             const int X = Between(-20, W * 3 / 4);
             const int Y = Between(-20, H);
             const int Largest = Between(0, 99) == 0 ? H : 250;
@@ -244,7 +246,18 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
         const TRect Clip = Round % 2 == 0
                                ? TRect{0, 0, W, H}
                                : TRect{Between(1, 9), Between(1, 9), W - Between(0, 9), H - Between(0, 9)};
-        ASSERT_GE(std::int64_t{Clip.Right - Clip.Left} * (Clip.Bottom - Clip.Top), Stripes::SharedPixels);
+        const std::int64_t Pixels = std::int64_t{Clip.Right - Clip.Left} * (Clip.Bottom - Clip.Top);
+        std::int64_t Area = 0;
+        for (const Figure& F : Drawing) {
+            const TRect Part = Intersection(F.Corners, Clip);
+            if (!IsEmpty(Part))
+                Area += std::int64_t{Part.Right - Part.Left} * (Part.Bottom - Part.Top);
+        }
+        ASSERT_GE(Pixels, Stripes::SharedPixels);
+        ASSERT_GE(Area, Stripes::SharedFigures);
+        if (!Crowd) {
+            ASSERT_LE(Area, 6 * Pixels) << "written from the record in turn";
+        }
         const qreal Ratio = Round % 4 < 2 ? 1.0 : 2.0;
         const auto Paint = [&](Rendering How) {
             return PaintImage(
@@ -264,6 +277,8 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
         for (const Rendering How : {Rendering::Direct, Rendering::NewestFirst, Rendering::Chosen}) {
             const QImage Striped = Paint(How);
             ASSERT_EQ(Striped.size(), Reference.size());
+            if (Striped == Reference)
+                continue;
             for (int Y = 0; Y < Reference.height(); ++Y)
                 for (int X = 0; X < Reference.width(); ++X)
                     ASSERT_EQ(Striped.pixel(X, Y), Reference.pixel(X, Y))
@@ -317,7 +332,7 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
                 Painter.setClipRect(Image.rect());
             const TRect Clip{0, 0, Case.W, Case.H};
             const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
-            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items, Threads);
+            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items, Image ? Stripes::Most : 1, Threads);
             return Writer.HeldBytes();
         };
         const std::size_t Held = Paint();

@@ -61,8 +61,7 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
 // Each stripe has a walk of its own over every figure, and writes only its own rows: the stripes' pixels
 // are those of one walk over the whole clip.
 void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
-                        const DisplayList& Items, Workers& Threads) {
-    const std::size_t Count = Stripes::For(Image, Clip);
+                        const DisplayList& Items, std::size_t Count, Workers& Threads) {
     if (FStripes.size() < Count)
         FStripes.resize(Count);
     if (Count == 1) {

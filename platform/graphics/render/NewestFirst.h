@@ -24,10 +24,10 @@ public:
 
     // Every item's colours must be opaque, or what lies under a newer figure would show through it.
     // Each pixel is written once, in its final colour, so the runs go straight into Image, the painter's
-    // image for Clip where there is one, as they are found, a large clip in stripes shared among
-    // Threads; otherwise they are gathered for the painter's fills.
+    // image for Clip where there is one, as they are found, in Count stripes of rows shared among
+    // Threads; otherwise, in one stripe, they are gathered for the painter's fills.
     void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items,
-               Workers& Threads);
+               std::size_t Count, Workers& Threads);
 
     // The bytes its storage holds between paints.
     std::size_t HeldBytes() const;

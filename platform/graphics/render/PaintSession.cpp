@@ -47,9 +47,11 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
            Rendering How, DirectPath& Direct) {
     const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
     const ImageTarget* Straight = Image ? &*Image : nullptr;
+    // Only opaque figures straight into the image touch nothing but their own rows of it.
+    const std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Area) : 1;
     if (NewestFirstPays(Figures, Clip, How, Straight != nullptr)) {
         try {
-            Memory.Writer.Write(Painter, Straight, Clip, Memory.Items, Memory.Threads);
+            Memory.Writer.Write(Painter, Straight, Clip, Memory.Items, Count, Memory.Threads);
             return;
         } catch (const std::bad_alloc&) {
             // Whatever was written holds its final colour, so drawing every figure in order over it
@@ -61,8 +63,6 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
             if (Overlap(Recorded.Box(), Part))
                 DrawDirect(Painter, Straight, Part, Recorded, Direct);
     };
-    // Opaque figures straight into the image touch nothing but their own rows of it.
-    const std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip) : 1;
     if (Count == 1)
         DrawAll(Clip);
     else

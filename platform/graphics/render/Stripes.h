@@ -10,16 +10,19 @@ class ImageTarget;
 // A write of a large clip straight into an image is shared out among threads in stripes of the clip's
 // rows, each written on its own: the stripes are the same however many threads there are to take them.
 struct Stripes {
-    // Below this many pixels a clip is not worth the threads' hand-over.
+    // Below this many pixels a clip is not worth the threads' hand-over, nor below this many pixels of
+    // figures, overlaps counted again: a single fill of a 1920 × 1080 area is done sooner on one thread.
     static constexpr std::int64_t SharedPixels = std::int64_t{1} << 19;
+    static constexpr std::int64_t SharedFigures = std::int64_t{1} << 22;
     static constexpr std::size_t Most = 4;
 
-    // How many stripes a write of Clip takes: Most where it is large and goes straight into Image, and
-    // one otherwise, as a painter takes its fills on one thread.
-    static std::size_t For(const ImageTarget* Image, const TRect& Clip) {
+    // How many stripes a write of Clip, with figures of Area pixels in it, takes: Most where both are
+    // large and the write goes straight into Image, and one otherwise, as a painter takes its fills on
+    // one thread.
+    static std::size_t For(const ImageTarget* Image, const TRect& Clip, std::int64_t Area) {
         const std::int64_t Pixels =
             (std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top);
-        return Image != nullptr && Pixels >= SharedPixels ? Most : 1;
+        return Image != nullptr && Pixels >= SharedPixels && Area >= SharedFigures ? Most : 1;
     }
 
     // Stripe Index of Count, top down.
