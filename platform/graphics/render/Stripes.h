@@ -14,7 +14,7 @@ struct Stripes {
     // figures, overlaps counted again: a single fill of a 1920 × 1080 area is done sooner on one thread.
     static constexpr std::int64_t SharedPixels = std::int64_t{1} << 19;
     static constexpr std::int64_t SharedFigures = std::int64_t{1} << 22;
-    static constexpr std::size_t Most = 4;
+    static constexpr std::size_t Most = 8;
 
     // How many stripes a write of Clip, with figures of Area pixels in it, takes: Most where both are
     // large and the write goes straight into Image, and one otherwise, as a painter takes its fills on
