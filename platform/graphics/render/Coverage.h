@@ -164,9 +164,12 @@ private:
 
     void Close(std::int32_t Row);
 
-    std::size_t BandOf(std::int32_t Row) const { return static_cast<std::size_t>((Row - FClip.Top) / Block); }
+    // Rows and columns lie within the clip, so the divisions are of whole numbers: shifts.
+    std::size_t BandOf(std::int32_t Row) const {
+        return static_cast<std::uint32_t>(Row - FClip.Top) / std::uint32_t{Block};
+    }
     std::size_t BlockOf(std::int32_t Column) const {
-        return static_cast<std::size_t>((Column - FClip.Left) / Block);
+        return static_cast<std::uint32_t>(Column - FClip.Left) / std::uint32_t{Block};
     }
     // Whether every block of the area at Row and Column, in areas, is taken. Its bands are looked at
     // from the top, and those found taken are not looked at again: a look at an area not yet taken
