@@ -15,6 +15,7 @@ void Coverage::Reset(const TRect& Clip) {
         FNextOpen[Row] = static_cast<std::int32_t>(Row);
     FFullRows = 0;
     FCounting = false;
+    FHeeding = true;
     FFruitless = 0;
 }
 

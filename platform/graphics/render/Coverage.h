@@ -23,6 +23,10 @@ public:
     // Whether it counts the taken pixels of blocks yet: until then no band or figure is known hidden.
     bool Counting() const { return FCounting; }
 
+    // Whether the looks in vain that follow count towards counting the blocks, as they do after Reset:
+    // looks at a figure of a few rows do not, as passing over its bands would save nothing.
+    void HeedLooks(bool Heed) { FHeeding = Heed; }
+
     // No pixel is free.
     bool Complete() const { return FFullRows == FClip.Bottom - FClip.Top; }
 
@@ -189,7 +193,7 @@ private:
     // The blocks are counted only once figures start to lie under newer ones: until a clip's worth of
     // rows have been looked at in vain, counting would cost more than it saves.
     void Fruitless() {
-        if (!FCounting && ++FFruitless > FClip.Bottom - FClip.Top)
+        if (!FCounting && FHeeding && ++FFruitless > FClip.Bottom - FClip.Top)
             StartCounting();
     }
     void StartCounting();
@@ -220,6 +224,7 @@ private:
     std::vector<std::int32_t> FNextOpen;
     std::int32_t FFullRows{};
     bool FCounting{};
+    bool FHeeding{true};
     std::int32_t FFruitless{};
     // Once counting, per block, band by band, how many of its pixels are taken, Block × Block once all
     // are: a block cut short by the clip's right or bottom edge counts the pixels it lacks as taken.

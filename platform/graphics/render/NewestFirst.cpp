@@ -17,6 +17,8 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
         const TRect Visible = Intersection(Item->Box(), Clip);
         if (IsEmpty(Visible) || FFree.Hidden(Visible))
             continue;
+        // Passing over the bands of a figure of a few rows would save nothing.
+        FFree.HeedLooks(Visible.Bottom - Visible.Top > 4);
         const std::int64_t Left = Visible.Left;
         const std::int64_t Right = Visible.Right;
         // Made only once some row of the figure may show.
