@@ -13,12 +13,11 @@ class ImageTarget;
 class QPainter;
 
 // The direct path, and what it keeps from one figure to the next, so that a figure costs no allocation
-// once it has grown: the rectangles of one figure, its rows' starts, and a brush for each colour, since a
-// painter tells brushes apart by identity and making one allocates.
+// once it has grown: the rectangles of one figure, and a brush for each colour, since a painter tells
+// brushes apart by identity and making one allocates.
 struct DirectPath {
     std::vector<QRect> Inside;
     std::vector<QRect> Outline;
-    std::vector<std::int64_t> Starts;
     std::vector<std::pair<QRgb, QBrush>> Brushes;
 
     const QBrush& BrushFor(QRgb Colour);
