@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -16,9 +17,10 @@ namespace {
 // caller's own: no more threads are started than a job has parts beside the caller's, or than there are
 // processors.
 TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
-    Workers Pool;
-    for (const std::size_t Parts : {1U, 2U, 37U, 4U}) {
+    const std::size_t Processors = std::max(1U, std::thread::hardware_concurrency());
+    for (const std::size_t Parts : {1U, 2U, 4U, 37U}) {
         SCOPED_TRACE(testing::Message() << Parts << " parts");
+        Workers Pool;
         for (int Job = 0; Job < 20; ++Job) {
             std::vector<std::atomic<int>> Runs(Parts);
             std::mutex Lock;
@@ -35,9 +37,8 @@ TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
                 EXPECT_EQ(Seen, std::set{std::this_thread::get_id()});
             }
         }
-        EXPECT_LE(Pool.Started(), std::max(1U, std::thread::hardware_concurrency()) - 1);
+        EXPECT_LE(Pool.Started(), std::min(Parts, Processors) - 1);
     }
-    EXPECT_LE(Pool.Started(), 36U);
 }
 
 // A part that fails does not stop the others: the job ends once all have run, then the failure is the
