@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -83,32 +82,36 @@ void DrawDirect(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, 
         return;
     // A painter's fill costs far more than the rows it writes: an opaque figure is written row by row,
     // with nothing of Keep's, so that stripes of one clip may be drawn at once.
-    const bool Straight = Image != nullptr && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255;
-    std::optional<Figure> Target;
-    if (!Straight)
-        Target.emplace(Clip, Keep);
-    const auto Piece = [&](const Box& B, bool Outline) {
-        if (Target) {
-            Outline ? Target->Outline(B) : Target->Inside(B);
-            return;
+    if (Image != nullptr && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255) {
+        std::vector<std::int64_t> NoStarts;
+        ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
+        const auto Write = [&](std::int64_t Left, std::int64_t Right, const ItemBand& Band, QRgb Colour) {
+            Left = std::max<std::int64_t>(Left, Visible.Left);
+            Right = std::min<std::int64_t>(Right, Visible.Right);
+            if (Left < Right)
+                for (std::int64_t Y = Band.Top; Y < Band.Bottom; ++Y)
+                    Image->Fill(Y, Left, Right, Colour);
+        };
+        for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
+            const ItemBand Band = Rows.BandAt(Y);
+            Write(Band.Row.Start, Band.Row.InsideStart, Band, Item.Outline);
+            Write(Band.Row.InsideStart, Band.Row.InsideEnd, Band, Item.Inside);
+            Write(Band.Row.InsideEnd, Band.Row.End, Band, Item.Outline);
+            Y = Band.Bottom;
         }
-        const std::int64_t Left = std::max<std::int64_t>(B.Left, Visible.Left);
-        const std::int64_t Right = std::min<std::int64_t>(B.Right, Visible.Right);
-        if (Left < Right)
-            for (std::int64_t Y = B.Top; Y < B.Bottom; ++Y)
-                Image->Fill(Y, Left, Right, Outline ? Item.Outline : Item.Inside);
-    };
+        return;
+    }
+    Figure Target(Clip, Keep);
     // Bands ask for no stored row starts, so this storage is never filled.
     std::vector<std::int64_t> NoStarts;
     ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
     for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
         const ItemBand Band = Rows.BandAt(Y);
         const ItemRow& Row = Band.Row;
-        Piece({Row.Start, Band.Top, Row.InsideStart, Band.Bottom}, true);
-        Piece({Row.InsideStart, Band.Top, Row.InsideEnd, Band.Bottom}, false);
-        Piece({Row.InsideEnd, Band.Top, Row.End, Band.Bottom}, true);
+        Target.Outline({Row.Start, Band.Top, Row.InsideStart, Band.Bottom});
+        Target.Inside({Row.InsideStart, Band.Top, Row.InsideEnd, Band.Bottom});
+        Target.Outline({Row.InsideEnd, Band.Top, Row.End, Band.Bottom});
         Y = Band.Bottom;
     }
-    if (Target)
-        Target->Fill(Painter, Item.Inside, Item.Outline);
+    Target.Fill(Painter, Item.Inside, Item.Outline);
 }
