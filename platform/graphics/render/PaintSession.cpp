@@ -48,10 +48,19 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
     const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
     const ImageTarget* Straight = Image ? &*Image : nullptr;
     // Only opaque figures straight into the image touch nothing but their own rows of it.
-    const std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Area) : 1;
+    std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Area) : 1;
+    const DisplayList* Items = &Memory.Items;
+    if (Count > 1) {
+        try {
+            Memory.Shared.assign(Memory.Items.begin(), Memory.Items.end());
+            Items = &Memory.Shared;
+        } catch (const std::bad_alloc&) {
+            Count = 1;
+        }
+    }
     if (NewestFirstPays(Figures, Clip, How, Straight != nullptr)) {
         try {
-            Memory.Writer.Write(Painter, Straight, Clip, Memory.Items, Count, Memory.Threads);
+            Memory.Writer.Write(Painter, Straight, Clip, *Items, Count, Memory.Threads);
             return;
         } catch (const std::bad_alloc&) {
             // Whatever was written holds its final colour, so drawing every figure in order over it
@@ -59,7 +68,7 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
         }
     }
     const auto DrawAll = [&](const TRect& Part) {
-        for (const DisplayItem& Recorded : Memory.Items)
+        for (const DisplayItem& Recorded : *Items)
             if (Overlap(Recorded.Box(), Part))
                 DrawDirect(Painter, Straight, Part, Recorded, Direct);
     };

@@ -29,6 +29,10 @@ struct CanvasMemory {
     DirectPath Direct;
     // For sharing out a paint of a large clip.
     Workers Threads;
+    // Items as the threads read them. The next paint's recording then writes memory that only this thread
+    // has read: where the threads had read Items itself, each figure recorded waited on the other
+    // processors to give up their copies, and the paint's handler took twice as long.
+    DisplayList Shared;
 };
 
 // What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps
