@@ -12,6 +12,11 @@ TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2
     return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
 }
 
+// Apart, so that the check costs each figure no more than a test.
+[[noreturn]] void NotLent() {
+    throw std::logic_error("the canvas is only drawn on while its control paints");
+}
+
 } // namespace
 
 TCanvas::TCanvas() = default;
@@ -20,7 +25,7 @@ TCanvas::~TCanvas() = default;
 
 PaintSession& TCanvas::Session() const {
     if (FSession == nullptr)
-        throw std::logic_error("the canvas is only drawn on while its control paints");
+        NotLent();
     return *FSession;
 }
 

@@ -4,9 +4,11 @@
 
 #include <concepts>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+// Throws the std::out_of_range of an index outside a list of Count items; apart, so that a list's
+// every look-up costs no more than a test.
+[[noreturn]] void ListIndexError(int Index, int Count);
 
 // An ordered list that owns the objects it holds: each is freed with the list. Appending never loses an
 // object: if the list cannot grow, the object is freed and the error passes on.
@@ -23,8 +25,7 @@ public:
     // Throws std::out_of_range for an index outside 0 .. Count() - 1.
     T& Items(int Index) const {
         if (Index < 0 || Index >= Count())
-            throw std::out_of_range("list index " + std::to_string(Index) + " out of bounds (" +
-                                    std::to_string(Count()) + " items)");
+            ListIndexError(Index, Count());
         return *FItems[static_cast<std::size_t>(Index)];
     }
 
