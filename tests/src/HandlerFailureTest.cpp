@@ -221,4 +221,61 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
     EXPECT_EQ(Count(), 2);
 }
 
+// A paint of a large area and many figures is shared out among threads, which read a copy of its figures.
+// Each allocation of such a paint, on a canvas whose storage fits fewer figures, fails in turn: the paint
+// is then written on fewer threads or directly, reports nothing, and gives the same pixels.
+TEST_F(FailingAllocationTest, EveryAllocationOfAPaintSharedOutMayFail) {
+    constexpr int W = 1024;
+    constexpr int H = 768;
+    // Boxes of about a million pixels each: a score of them is well above what is shared out.
+    const auto Draw = [](TCanvas& Canvas, int Figures) {
+        Canvas.Brush.Color = clWhite;
+        Canvas.FillRect(Canvas.ClipRect());
+        const TColor Colours[] = {clRed, clGreen, clBlue, clBlack};
+        for (int Index = 0; Index < Figures; ++Index) {
+            Canvas.Brush.Color = Colours[Index % 4];
+            const int X = 7 * Index % 120 - 40;
+            const int Y = 11 * Index % 90 - 30;
+            if (Index % 2 == 0)
+                Canvas.Ellipse(X, Y, X + 900 + Index, Y + 700 - Index);
+            else
+                Canvas.Rectangle({X + 60, Y + 50, X + 860 - Index, Y + 640 + Index});
+        }
+    };
+    for (const Rendering How : {Rendering::Chosen, Rendering::NewestFirst}) {
+        SCOPED_TRACE(How == Rendering::Chosen ? "chosen" : "newest first");
+        const auto Paint = [&](long FailAt, bool& Failed) {
+            TCanvas Canvas;
+            QImage Image(W, H, QImage::Format_RGB32);
+            Image.fill(Qt::gray);
+            {
+                QPainter Painter(&Image);
+                PaintSession Session(Canvas, Painter, {0, 0, W, H}, How);
+                Draw(Canvas, 20);
+            }
+            QPainter Painter(&Image);
+            const AllocationFailure::Armed Failing(FailAt);
+            Failed = false;
+            try {
+                // More figures than the first paint's copy holds, fewer than its record has room for.
+                PaintSession Session(Canvas, Painter, {0, 0, W, H}, How);
+                Draw(Canvas, 30);
+                Session.Finish();
+            } catch (const std::bad_alloc&) {
+                Failed = true;
+            }
+            return std::pair{Image, AllocationFailure::Count()};
+        };
+        bool Failed = false;
+        const auto [Whole, Total] = Paint(0, Failed);
+        ASSERT_FALSE(Failed);
+        ASSERT_GT(Total, 0) << "the copy grows";
+        for (long FailAt = 1; FailAt <= Total; ++FailAt) {
+            const QImage Shown = Paint(FailAt, Failed).first;
+            ASSERT_FALSE(Failed) << "allocation " << FailAt << " of " << Total;
+            ASSERT_EQ(Shown, Whole) << "allocation " << FailAt << " of " << Total;
+        }
+    }
+}
+
 } // namespace
