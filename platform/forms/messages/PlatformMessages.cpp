@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -213,7 +214,10 @@ std::mutex HeldLock;
 // Set while the application object is being made.
 std::vector<HeldMessage>* Held;
 HeldStandardError HeldErrors;
-std::atomic<bool> DisplayLostTold;
+// Held while the loss of the display is told: Qt ends the process as soon as the message handler returns,
+// on whichever thread said so, and a second thread to say so must not end it before the first has told.
+std::mutex DisplayLostLock;
+bool DisplayLostTold;
 
 // Qt's connection to an X server, and libxcb's test of whether it broke, once Qt runs on one.
 // libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
@@ -287,7 +291,8 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     }
     // Qt ends the process right after this; once is enough to tell.
     if (SaysDisplayLost(Said)) {
-        if (!DisplayLostTold.exchange(true)) {
+        const std::lock_guard Telling(DisplayLostLock);
+        if (!std::exchange(DisplayLostTold, true)) {
             {
                 std::lock_guard Lock(HeldLock);
                 Held = nullptr;
