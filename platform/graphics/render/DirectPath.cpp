@@ -80,11 +80,12 @@ void DrawDirect(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, 
     const TRect Visible = Intersection(Item.Box(), Clip);
     if (IsEmpty(Visible))
         return;
+    // Bands ask for no stored row starts, so this storage is never filled.
+    std::vector<std::int64_t> NoStarts;
+    ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
     // A painter's fill costs far more than the rows it writes: an opaque figure is written row by row,
     // with nothing of Keep's, so that stripes of one clip may be drawn at once.
     if (Image != nullptr && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255) {
-        std::vector<std::int64_t> NoStarts;
-        ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
         const auto Write = [&](std::int64_t Left, std::int64_t Right, const ItemBand& Band, QRgb Colour) {
             Left = std::max<std::int64_t>(Left, Visible.Left);
             Right = std::min<std::int64_t>(Right, Visible.Right);
@@ -102,9 +103,6 @@ void DrawDirect(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, 
         return;
     }
     Figure Target(Clip, Keep);
-    // Bands ask for no stored row starts, so this storage is never filled.
-    std::vector<std::int64_t> NoStarts;
-    ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
     for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
         const ItemBand Band = Rows.BandAt(Y);
         const ItemRow& Row = Band.Row;
