@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -15,12 +18,14 @@ namespace {
 
 // Every part runs once, one job after another on the same threads, and a job of one part on the
 // caller's own: no more threads are started than a job has parts beside the caller's, or than there are
-// processors.
+// processors the process may use.
 TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
-    const std::size_t Processors = std::max(1U, std::thread::hardware_concurrency());
     for (const std::size_t Parts : {1U, 2U, 4U, 37U}) {
         SCOPED_TRACE(testing::Message() << Parts << " parts");
         Workers Pool;
+        const std::size_t Processors = Pool.Processors();
+        ASSERT_GE(Processors, 1U);
+        ASSERT_LE(Processors, std::max(1U, std::thread::hardware_concurrency()));
         for (int Job = 0; Job < 20; ++Job) {
             std::vector<std::atomic<int>> Runs(Parts);
             std::mutex Lock;
@@ -39,6 +44,64 @@ TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
         }
         EXPECT_LE(Pool.Started(), std::min(Parts, Processors) - 1);
     }
+}
+
+// A process confined to fewer processors than the machine has, as by taskset, starts threads for those
+// alone, and none where it may run on one: the parts then run on the caller's thread.
+TEST(Workers, NoMoreThreadsThanTheProcessorsOfTheAffinityMask) {
+    cpu_set_t Saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof Saved, &Saved), 0);
+    std::vector<int> Allowed;
+    for (int Processor = 0; Processor < CPU_SETSIZE; ++Processor)
+        if (CPU_ISSET(Processor, &Saved))
+            Allowed.push_back(Processor);
+    for (const std::size_t Confined : {std::size_t{1}, std::size_t{2}}) {
+        if (Allowed.size() < Confined)
+            continue;
+        SCOPED_TRACE(testing::Message() << Confined << " processors");
+        cpu_set_t Mask;
+        CPU_ZERO(&Mask);
+        for (std::size_t Index = 0; Index < Confined; ++Index)
+            CPU_SET(Allowed[Index], &Mask);
+        ASSERT_EQ(sched_setaffinity(0, sizeof Mask, &Mask), 0);
+        Workers Pool;
+        std::set<std::thread::id> Seen;
+        std::mutex Lock;
+        Pool.Share(8, [&](std::size_t) {
+            const std::lock_guard Hold(Lock);
+            Seen.insert(std::this_thread::get_id());
+        });
+        EXPECT_EQ(Pool.Processors(), Confined);
+        EXPECT_EQ(Pool.Started(), Confined - 1);
+        EXPECT_LE(Seen.size(), Confined);
+        ASSERT_EQ(sched_setaffinity(0, sizeof Saved, &Saved), 0);
+    }
+}
+
+// What a control group's quota grants, whole processors rounded up; no quota, or text that says nothing
+// sensible, grants none, so that the affinity mask alone decides.
+TEST(Workers, AControlGroupsQuotaGrantsItsProcessorsRoundedUp) {
+    const struct {
+        const char* Text;
+        std::optional<std::size_t> Processors;
+    } Cases[] = {
+        {"max 100000", std::nullopt},
+        {"100000 100000", 1},
+        {"50000 100000", 1},
+        {"100001 100000", 2},
+        {"150000 100000", 2},
+        {"1600000 100000", 16},
+        {"-1 100000", std::nullopt},
+        {"0 100000", std::nullopt},
+        {"100000 0", std::nullopt},
+        {"100000", std::nullopt},
+        {"", std::nullopt},
+        {" 100000 100000", std::nullopt},
+        {"100000 100000 7", std::nullopt},
+        {"100000 x", std::nullopt},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ProcessorsOfQuota(Case.Text), Case.Processors) << '"' << Case.Text << '"';
 }
 
 // A part that fails does not stop the others: the job ends once all have run, then the failure is the

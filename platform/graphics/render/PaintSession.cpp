@@ -48,7 +48,7 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
     const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
     const ImageTarget* Straight = Image ? &*Image : nullptr;
     // Only opaque figures straight into the image touch nothing but their own rows of it.
-    std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Area) : 1;
+    std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Area, Memory.Threads) : 1;
     const DisplayList* Items = &Memory.Items;
     if (Count > 1) {
         try {

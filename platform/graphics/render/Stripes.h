@@ -1,7 +1,9 @@
 #pragma once
 
 #include "graphics/Rect.h"
+#include "render/Workers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,13 +18,15 @@ struct Stripes {
     static constexpr std::int64_t SharedFigures = std::int64_t{1} << 22;
     static constexpr std::size_t Most = 8;
 
-    // How many stripes a write of Clip, with figures of Area pixels in it, takes: Most where both are
-    // large and the write goes straight into Image, and one otherwise, as a painter takes its fills on
-    // one thread.
-    static std::size_t For(const ImageTarget* Image, const TRect& Clip, std::int64_t Area) {
+    // How many stripes a write of Clip, with figures of Area pixels in it, takes: one a processor that
+    // Threads may use, up to Most, where both are large and the write goes straight into Image, and one
+    // otherwise, as a painter takes its fills on one thread.
+    static std::size_t For(const ImageTarget* Image, const TRect& Clip, std::int64_t Area, Workers& Threads) {
         const std::int64_t Pixels =
             (std::int64_t{Clip.Right} - Clip.Left) * (std::int64_t{Clip.Bottom} - Clip.Top);
-        return Image != nullptr && Pixels >= SharedPixels && Area >= SharedFigures ? Most : 1;
+        if (Image == nullptr || Pixels < SharedPixels || Area < SharedFigures)
+            return 1;
+        return std::min(Most, Threads.Processors());
     }
 
     // Stripe Index of Count, top down.

@@ -5,12 +5,14 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 // Threads of one owner's, to share out the parts of a job that write apart. They are started when first
-// asked for and stopped with the owner; where the system starts fewer than asked for, or none, the jobs
-// run on the threads there are, down to the caller's alone.
+// asked for and stopped with the owner, never more than the processors the process may use; where the
+// system starts fewer than asked for, or none, the jobs run on the threads there are, down to the
+// caller's alone.
 class Workers {
 public:
     Workers() = default;
@@ -20,7 +22,8 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     // Calls Part(0) up to Part(Count - 1), each once and in any order, on the calling thread and on as
-    // many of the owner's threads, up to one a processor, as there are parts beside the caller's; returns
+    // many of the owner's threads, up to one a usable processor beside the caller's, as there are parts
+    // beside the caller's; returns
     // once every part has returned. The first exception that a part throws is thrown here, after the
     // others have finished.
     // It allocates nothing but the threads it starts, which it does without where it cannot.
@@ -31,6 +34,10 @@ public:
 
     // How many threads there are beside the caller's.
     std::size_t Started() const { return FThreads.size(); }
+
+    // The processors the process may run on: those of its affinity mask, fewer where a control group's
+    // quota of CPU time allows less. Read once, when first asked.
+    std::size_t Processors();
 
 private:
     // A part of the job to call, without the allocation that a function object of its own may need.
@@ -57,4 +64,11 @@ private:
     std::exception_ptr FFailure;
     bool FStop{};
     std::vector<std::thread> FThreads;
+    std::size_t FProcessors{};
 };
+
+// The processors' worth of CPU time that a control group's quota grants, from its cpu.max ("QUOTA
+// PERIOD", or "max PERIOD" for none) or, as "QUOTA PERIOD", from the older cfs_quota_us and
+// cfs_period_us: none where no quota is set or the text says nothing sensible. A fraction of a processor
+// rounds up, so a quota grants at least one.
+std::optional<std::size_t> ProcessorsOfQuota(std::string_view Quota);
