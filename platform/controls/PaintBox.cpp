@@ -202,9 +202,15 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
         Backdrop = BackdropOf(Widget);
     const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
     if (!FPending) {
+        const Shown Now{RectOf(Widget.rect()), Widget.devicePixelRatioF()};
         const bool Recorded = Paint(Painter, RectOf(Region.boundingRect()), Rendering::Chosen, Under);
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
-        ShowOpaque(Recorded && PaintSession::StartsOpaque(Canvas, RectOf(Widget.rect())));
+        ShowOpaque(Recorded && PaintSession::StartsOpaque(Canvas, Now.Box));
+        // A paint of the whole area that recorded every figure left on screen just what the canvas holds,
+        // so the next Repaint need only write what changes; after a paint of a part, the canvas holds
+        // only the figures that reach into that part.
+        if (Recorded && QRegion(Widget.rect()).subtracted(Region).isEmpty())
+            FShown = Now;
         return;
     }
     const Shown Now = *std::exchange(FPending, std::nullopt);

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -269,6 +271,59 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
         OnScreen = Drawn;
     }
     EXPECT_GT(Partial, 20);
+}
+
+// A paint of the whole area that recorded every figure is what the screen shows, however it came (the
+// first show, a resize, an expose): the next Repaint sends just the new figure's box. A paint of a part
+// records only the figures that reach it, so the next Repaint sends the whole area.
+TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
+    const Figure New{true, {150, 30, 121, 85}, clBlue};
+    const QRect NewBox(121, 30, 29, 55);
+    QWidget& Area = WidgetOf(*Form->Area);
+    // What Qt paints of the area on its own, once the event loop has its turn.
+    const auto QtPaints = [&](const std::function<void()>& Cause) {
+        Events.Written = QRegion();
+        Cause();
+        return QTest::qWaitFor([&] { return !Events.Written.isEmpty(); });
+    };
+    const struct {
+        const char* What;
+        std::function<bool()> Paint;
+        bool Whole;
+    } Cases[] = {
+        {"the first show", [] { return true; }, true},
+        {"a whole expose", [&] { return QtPaints([&] { Area.update(); }); }, true},
+        {"a resize", [&] { return QtPaints([&] { Form->Area->SetBounds(0, 0, W - 7, H - 3); }); }, true},
+        {"an expose of a part", [&] { return QtPaints([&] { Area.update(10, 10, 30, 20); }); }, false},
+        {"an expose of all but one pixel",
+         [&] { return QtPaints([&] { Area.update(QRegion(Area.rect()).subtracted(QRect(5, 5, 1, 1))); }); },
+         false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        // The fixture's first show painted the empty drawing.
+        if (std::string_view(Case.What) != "the first show") {
+            Figures = {{false, {20, 10, 90, 70}, clRed}, {true, {60, 40, 150, 110}, clGreen}};
+            Form->Area->Repaint();
+            ASSERT_TRUE(Case.Paint());
+        }
+        Figures.push_back(New);
+        Events.Written = QRegion();
+        Form->Area->Repaint();
+        const QRect Sent = Events.Written.boundingRect();
+        if (Case.Whole) {
+            const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
+            EXPECT_EQ(Events.Written.subtracted(NewBox.adjusted(-Slack, -Slack, Slack, Slack)), QRegion())
+                << "sent " << Sent.x() << "," << Sent.y() << " " << Sent.width() << " x " << Sent.height();
+            EXPECT_FALSE(Events.Written.isEmpty());
+        } else {
+            EXPECT_EQ(Events.Written, QRegion(Area.rect()));
+        }
+        const QImage Expected = Whole(Figures);
+        ASSERT_EQ(Shown(), Expected) << Picture(Shown()) << "\nexpected" << Picture(Expected);
+        if (Area.size() != QSize(W, H))
+            ASSERT_TRUE(QtPaints([&] { Form->Area->SetBounds(0, 0, W, H); }));
+    }
 }
 
 // A drawing that starts by covering the area with an opaque fill is painted over nothing of the form's:
