@@ -31,6 +31,9 @@ protected:
             << "no window titled \"Pellandor - Shapes\" appeared within 10 s";
         Screen->Move(Window, 0, 0);
         Screen->Resize(Window, Width, Height);
+        // Focused from the start, as a window manager focuses a new window: the kind list draws its focus
+        // once the window is active, which is no part of what a release sends.
+        Screen->Focus(Window);
         ASSERT_TRUE(WaitUntil([&] {
             const XDisplay::Box Box = Screen->Geometry(Window);
             return Box.Width == Width && Box.Height == Height && Pixel(Width / 2, Height - 2) == White;
@@ -88,9 +91,8 @@ TEST_F(RepaintTransfer, AReleaseDrawsOnTheWindowOnlyWithinTheNewShape) {
         std::this_thread::sleep_for(50ms);
         Still = Damage.Take().empty() ? Still + 1 : 0;
     }
-    // The first release after the window's own paints may write the whole area; the ones after it may not.
-    ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
-    Damage.Take();
+    // The first release follows the window's own whole paints, which left the screen as the canvas
+    // recorded it.
     const struct {
         int X1, Y1, X2, Y2;
     } Drags[] = {{200, 100, 220, 120}, {140, 90, 110, 60}, {300, 200, 312, 250}, {400, 10, 520, 30}};
@@ -109,17 +111,24 @@ TEST_F(RepaintTransfer, AReleaseDrawsOnTheWindowOnlyWithinTheNewShape) {
 
 // Over the network, without shared memory, every pixel Qt flushes travels in the X requests. Counted at a
 // relay of the test's own: a release of a 20 x 20 shape in a 1920 x 1080 window sends a few times that
-// shape's pixels, where the whole area would be 8 MB.
+// shape's pixels, where the whole area would be 8 MB; the first release after the window was shown, and
+// the first after it was shrunk and grown back, too.
 TEST_F(RepaintTransfer, AReleaseSendsTheDisplayAFewTimesTheNewShapesPixels) {
     Server = std::make_unique<XServer>(2560, 1600, 24, XReach::Network);
     Relay = std::make_unique<XRelay>(Server->Name());
     ASSERT_NO_FATAL_FAILURE(Open(Relay->Name(), 1920, 1080));
-    // Once the window's own paints have all been sent, a first release, which may send the whole area.
-    Relay->SettledToServer();
-    ASSERT_NO_FATAL_FAILURE(DragAndSee(20, 20, 120, 90));
     constexpr int Side = 20;
     constexpr std::uint64_t ShapeBytes = Side * Side * 4;
     for (int Release = 0; Release < 5; ++Release) {
+        if (Release == 3) {
+            Screen->Resize(Window, 1440, 810);
+            ASSERT_TRUE(WaitUntil([&] { return Screen->Geometry(Window).Width == 1440; }))
+                << "the window never shrank within 10 s";
+            Screen->Resize(Window, 1920, 1080);
+            ASSERT_TRUE(WaitUntil([&] {
+                return Screen->Geometry(Window).Width == 1920 && Pixel(1900, 1070) == White;
+            })) << "the window never grew back within 10 s";
+        }
         const std::uint64_t Before = Relay->SettledToServer();
         const int X = 300 + 100 * Release;
         ASSERT_NO_FATAL_FAILURE(DragAndSee(X, 500, X + Side, 500 + Side));
