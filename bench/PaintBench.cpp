@@ -91,7 +91,7 @@ Rendering RenderingOf(Path Way) {
     case Path::NewestFirst:
         return Rendering::NewestFirst;
     case Path::Direct:
-        return Rendering::Direct;
+        return Rendering::OldestFirst;
     case Path::FigureFloor:
         return Rendering::Discarded;
     default:

@@ -3,6 +3,7 @@
 #include "controls/ClassInfo.h"
 #include "controls/Dispatch.h"
 #include "render/PaintSession.h"
+#include "render/RectToQt.h"
 #include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
@@ -58,14 +59,6 @@ TShiftState ShiftOf(const QMouseEvent& Event) {
 // The pixel under the pointer; positions are fractional where the screen is scaled.
 int PixelOf(qreal Coordinate) {
     return static_cast<int>(std::floor(Coordinate));
-}
-
-TRect RectOf(const QRect& Rect) {
-    return {Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()};
-}
-
-QRect QRectOf(const TRect& Rect) {
-    return {Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top};
 }
 
 // Where a ratio is fractional, Qt rounds each edge of a region to device pixels on its own, and a figure
@@ -158,7 +151,7 @@ void TPaintBox::Repaint() {
     // As Qt's own repaint leaves an area alone that is hidden or is being painted.
     if (!Widget.isVisible() || !Widget.updatesEnabled() || PaintSession::Lent(Canvas))
         return;
-    const Shown Now{RectOf(Widget.rect()), Widget.devicePixelRatioF()};
+    const Shown Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
     const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
     FShown.reset();
     QRegion Changed;
@@ -175,7 +168,7 @@ void TPaintBox::Repaint() {
             Changed = Widget.rect();
         else
             for (const TRect& Box : Record.Changed().Boxes())
-                Changed += QRectOf(Widened(Box, MarginAt(Now.Ratio), Now.Box));
+                Changed += ToQRect(Widened(Box, MarginAt(Now.Ratio), Now.Box));
     }
     if (Changed.isEmpty()) {
         FShown = Now;
@@ -202,8 +195,8 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
         Backdrop = BackdropOf(Widget);
     const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
     if (!FPending) {
-        const Shown Now{RectOf(Widget.rect()), Widget.devicePixelRatioF()};
-        const bool Recorded = Paint(Painter, RectOf(Region.boundingRect()), Rendering::Chosen, Under);
+        const Shown Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
+        const bool Recorded = Paint(Painter, ToTRect(Region.boundingRect()), Rendering::Chosen, Under);
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
         ShowOpaque(Recorded && PaintSession::StartsOpaque(Canvas, Now.Box));
         // A paint of the whole area that recorded every figure left on screen just what the canvas holds,
@@ -219,10 +212,10 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
     Dispatch([&] {
         if (Region.rectCount() > RectanglesWrittenApart)
             PaintSession::WriteRecorded(Canvas, Painter,
-                                        Widened(RectOf(Region.boundingRect()), Margin, Now.Box), Under);
+                                        Widened(ToTRect(Region.boundingRect()), Margin, Now.Box), Under);
         else
             for (const QRect& Part : Region)
-                PaintSession::WriteRecorded(Canvas, Painter, Widened(RectOf(Part), Margin, Now.Box), Under);
+                PaintSession::WriteRecorded(Canvas, Painter, Widened(ToTRect(Part), Margin, Now.Box), Under);
         Written = true;
     });
     if (Written)

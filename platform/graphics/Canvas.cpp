@@ -38,7 +38,7 @@ void TCanvas::FillRect(const TRect& Rect) {
     if (!Overlap(Rect, Target.ClipRect()))
         return;
     const QRgb Colour = ToRgb(Brush.Color);
-    Target.Draw({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, DisplayItem::Kind::Fill});
+    Target.Draw({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, FigureKind::Fill});
 }
 
 void TCanvas::Rectangle(const TRect& Rect) {
@@ -47,7 +47,7 @@ void TCanvas::Rectangle(const TRect& Rect) {
     if (!Overlap(Box, Target.ClipRect()))
         return;
     Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
-                 DisplayItem::Kind::Rectangle});
+                 FigureKind::Rectangle});
 }
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
@@ -56,5 +56,5 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     if (!Overlap(Box, Target.ClipRect()))
         return;
     Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
-                 DisplayItem::Kind::Ellipse});
+                 FigureKind::Ellipse});
 }

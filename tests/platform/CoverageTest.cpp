@@ -123,17 +123,17 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
             const std::int32_t In = Between(Box.Top, Box.Bottom - 1);
             const std::int32_t Start = Between(Box.Left, Box.Right - 1);
             const std::int32_t End = Between(Start + 1, Box.Right);
-            const std::int32_t BandTop = Box.Top + (In - Box.Top) / Coverage::Block * Coverage::Block;
+            const std::int32_t BlockRowTop = Box.Top + (In - Box.Top) / Coverage::Block * Coverage::Block;
             const std::int32_t BlocksLeft = Box.Left + (Start - Box.Left) / Coverage::Block * Coverage::Block;
             const std::int32_t BlocksRight =
                 Box.Left + ((End - 1 - Box.Left) / Coverage::Block + 1) * Coverage::Block;
             bool AllTaken = true;
-            for (std::int32_t Row = BandTop; Row < std::min(Box.Bottom, BandTop + Coverage::Block); ++Row)
+            for (std::int32_t Row = BlockRowTop; Row < std::min(Box.Bottom, BlockRowTop + Coverage::Block); ++Row)
                 AllTaken = AllTaken && !Model.Open(Row, BlocksLeft, BlocksRight);
-            ASSERT_EQ(Free.BandTaken(In, Free.BlocksOf(Start, End)), Free.Counting() && AllTaken)
+            ASSERT_EQ(Free.BlockRowTaken(In, Free.BlocksOf(Start, End)), Free.Counting() && AllTaken)
                 << "round " << Round << " step " << Step;
             Counted += Free.Counting() ? 1 : 0;
-            ASSERT_EQ(Free.BandEnd(In), std::min(Box.Bottom, BandTop + Coverage::Block));
+            ASSERT_EQ(Free.BlockRowEnd(In), std::min(Box.Bottom, BlockRowTop + Coverage::Block));
         }
     }
     EXPECT_GT(Counted, 1000) << "the blocks are counted once takes start to find nothing free";

@@ -105,7 +105,7 @@ testing::AssertionResult RecordedPaintsAgree(int W, int H, const TRect& Clip,
         return PaintImage(
             W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
     };
-    const QImage Reference = Paint(Rendering::Direct);
+    const QImage Reference = Paint(Rendering::OldestFirst);
     for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
         const QImage Recorded = Paint(How);
         if (Recorded != Reference)
@@ -271,10 +271,10 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
             QPainter Painter(&Reference);
             Painter.setClipRect(QRect(0, 0, W, H));
             TCanvas Canvas;
-            PaintSession Session(Canvas, Painter, Clip, Rendering::Direct);
+            PaintSession Session(Canvas, Painter, Clip, Rendering::OldestFirst);
             DrawAll(Canvas, Drawing);
         }
-        for (const Rendering How : {Rendering::Direct, Rendering::NewestFirst, Rendering::Chosen}) {
+        for (const Rendering How : {Rendering::OldestFirst, Rendering::NewestFirst, Rendering::Chosen}) {
             const QImage Striped = Paint(How);
             ASSERT_EQ(Striped.size(), Reference.size());
             if (Striped == Reference)
@@ -285,7 +285,7 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
                         << "device pixel " << X << "," << Y << " at " << Ratio << ", clip " << Clip.Left
                         << "," << Clip.Top << " " << Clip.Right << "," << Clip.Bottom << ", round " << Round
                         << (How == Rendering::Chosen   ? ", chosen"
-                            : How == Rendering::Direct ? ", directly"
+                            : How == Rendering::OldestFirst ? ", directly"
                                                        : ", newest first");
         }
     }
@@ -302,7 +302,7 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
             const int X = std::uniform_int_distribution<int>(0, W - 1)(Random);
             const int Y = std::uniform_int_distribution<int>(0, H - 1)(Random);
             const int Size = std::uniform_int_distribution<int>(10, 200)(Random);
-            Items.push_back({X, Y, X + Size, Y + Size, 0xFFFF0000, 0xFF000000, DisplayItem::Kind::Ellipse});
+            Items.push_back({X, Y, X + Size, Y + Size, 0xFFFF0000, 0xFF000000, FigureKind::Ellipse});
         }
         return Items;
     };
@@ -356,7 +356,7 @@ TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
         Canvas.Brush.Color = clBtnFace;
         Canvas.Rectangle({2, 2, 12, 12});
     };
-    const QImage Reference = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Direct);
+    const QImage Reference = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::OldestFirst);
     const QImage Chosen = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Chosen);
     const QImage Newest = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::NewestFirst);
     QGuiApplication::setPalette(Saved);
@@ -400,7 +400,7 @@ TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
                 Canvas.Rectangle({Index % 4, Index % 3, 16 - Index % 5, 24 - Index % 2});
             }
         };
-        const QImage Reference = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Direct);
+        const QImage Reference = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::OldestFirst);
         const QImage Chosen = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Chosen);
         EXPECT_EQ(Chosen, Reference) << Row.Where << Picture(Chosen) << "\nexpected" << Picture(Reference);
     }
@@ -438,7 +438,7 @@ TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
     QPicture Fills;
     {
         QPainter Recorder(&Fills);
-        PaintOn(Recorder, Rendering::Direct);
+        PaintOn(Recorder, Rendering::OldestFirst);
     }
     const auto Paint = [&](QImage::Format Format, qreal Ratio, bool Clipped, std::optional<Rendering> How) {
         QImage Image(qRound(40 * Ratio), qRound(30 * Ratio), Format);
@@ -458,12 +458,12 @@ TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
         for (const qreal Ratio : {1.0, 2.0})
             for (const bool Clipped : {false, true}) {
                 const QImage Reference = Paint(Format, Ratio, Clipped, std::nullopt);
-                for (const Rendering How : {Rendering::Direct, Rendering::NewestFirst, Rendering::Chosen})
+                for (const Rendering How : {Rendering::OldestFirst, Rendering::NewestFirst, Rendering::Chosen})
                     EXPECT_EQ(Paint(Format, Ratio, Clipped, How), Reference)
                         << "format " << Format << " at " << Ratio
                         << (Clipped ? ", clipped by the painter" : "")
                         << (How == Rendering::Chosen   ? ", chosen"
-                            : How == Rendering::Direct ? ", directly"
+                            : How == Rendering::OldestFirst ? ", directly"
                                                        : ", newest first")
                         << Picture(Paint(Format, Ratio, Clipped, How)) << "\nexpected" << Picture(Reference);
             }

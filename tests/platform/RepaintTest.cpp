@@ -135,7 +135,7 @@ protected:
             [&](TCanvas& Canvas) {
                 Draw(Canvas, {0, 0, Width, Height}, Drawing, SIZE_MAX);
             },
-            Ratio(), Rendering::Direct);
+            Ratio(), Rendering::OldestFirst);
     }
 
     QPalette Palette;
@@ -321,8 +321,9 @@ TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
         }
         const QImage Expected = Whole(Figures);
         ASSERT_EQ(Shown(), Expected) << Picture(Shown()) << "\nexpected" << Picture(Expected);
-        if (Area.size() != QSize(W, H))
+        if (Area.size() != QSize(W, H)) {
             ASSERT_TRUE(QtPaints([&] { Form->Area->SetBounds(0, 0, W, H); }));
+        }
     }
 }
 

@@ -190,15 +190,15 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
         bool Clipping;
     } Ways[] = {{Rendering::Chosen, false},
                 {Rendering::NewestFirst, false},
-                {Rendering::Direct, true},
-                {Rendering::Direct, false}};
+                {Rendering::OldestFirst, true},
+                {Rendering::OldestFirst, false}};
     for (const auto& Way : Ways) {
         const Rendering How = Way.How;
         Clipping = Way.Clipping;
         SCOPED_TRACE(Clipping ? "through a painter that clips" : "on the image");
         const auto [Whole, Total] = Paint(How, 0, Failed);
         ASSERT_EQ(Whole.copy(0, 0, W, H).convertToFormat(QImage::Format_RGB32), Reference);
-        if (How == Rendering::Direct && !Clipping) {
+        if (How == Rendering::OldestFirst && !Clipping) {
             EXPECT_EQ(Total, 0) << "opaque figures drawn straight into the image";
             continue;
         }
@@ -214,7 +214,7 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
             }
             Reported += Failed;
         }
-        if (How == Rendering::Direct) {
+        if (How == Rendering::OldestFirst) {
             EXPECT_EQ(Reported, Total) << "drawing directly reports each allocation that failed";
         }
     }

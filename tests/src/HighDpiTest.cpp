@@ -29,7 +29,7 @@ protected:
         const int H = Form->PaintBox->Height();
         QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
         Image.setDevicePixelRatio(Ratio);
-        Form->PaintBox->PaintTo(Image, {0, 0, W, H}, Rendering::Direct);
+        Form->PaintBox->PaintTo(Image, {0, 0, W, H}, Rendering::OldestFirst);
         return Image;
     }
 };

@@ -98,7 +98,7 @@ TEST(Shape, EachKindDrawsItsOwnFigureAtEverySize) {
     const QSize Sizes[] = {{5, 5}, {9, 5}, {5, 9}, {16, 10}, {33, 20}, {64, 64}, {200, 7}};
     for (const auto& Kind : Kinds)
         for (const QSize Size : Sizes)
-            for (const Rendering How : {Rendering::Direct, Rendering::NewestFirst}) {
+            for (const Rendering How : {Rendering::OldestFirst, Rendering::NewestFirst}) {
                 const int W = Size.width(), H = Size.height();
                 const auto Shape = Kind.Class.Create(clBlue, {1, 1}, {1 + W, 1 + H});
                 const QImage Image = PaintImage(
@@ -107,7 +107,7 @@ TEST(Shape, EachKindDrawsItsOwnFigureAtEverySize) {
                 const auto Pixel = [&](int X, int Y) { return PixelChar(Image.pixel(1 + X, 1 + Y)); };
                 const std::string Where =
                     std::string(Kind.Name) + " " + std::to_string(W) + "x" + std::to_string(H) +
-                    (How == Rendering::Direct ? " drawn in turn" : " newest first") + Picture(Image);
+                    (How == Rendering::OldestFirst ? " drawn in turn" : " newest first") + Picture(Image);
                 const bool Ellipse = std::string(Kind.Name) == "TEllipse";
                 for (const QPoint Corner :
                      {QPoint(0, 0), QPoint(W - 1, 0), QPoint(0, H - 1), QPoint(W - 1, H - 1)})

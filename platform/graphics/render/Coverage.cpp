@@ -23,16 +23,16 @@ void Coverage::StartCounting() {
     FCounting = true;
     const std::int32_t Width = FClip.Right - FClip.Left;
     const std::int32_t Height = FClip.Bottom - FClip.Top;
-    FBands = static_cast<std::size_t>((Height + Block - 1) / Block);
-    FBlocksPerBand = static_cast<std::size_t>((Width + Block - 1) / Block);
-    FWordsPerBand = (FBlocksPerBand + 63) / 64;
-    FAreasPerRow = (FBlocksPerBand + Area - 1) / Area;
-    FKnownTaken.assign(FBands * FWordsPerBand, 0);
-    FKnownAreas.assign((FBands + Area - 1) / Area * FAreasPerRow, 0);
+    FBlockRows = static_cast<std::size_t>((Height + Block - 1) / Block);
+    FBlocksPerRow = static_cast<std::size_t>((Width + Block - 1) / Block);
+    FWordsPerRow = (FBlocksPerRow + 63) / 64;
+    FTilesPerRow = (FBlocksPerRow + Tile - 1) / Tile;
+    FKnownTaken.assign(FBlockRows * FWordsPerRow, 0);
+    FKnownTiles.assign((FBlockRows + Tile - 1) / Tile * FTilesPerRow, 0);
     // What is not free is taken, the pixels that a block cut short by the clip's edge lacks too.
-    FTakenPixels.assign(FBands * FBlocksPerBand, static_cast<std::uint16_t>(Block * Block));
+    FTakenPixels.assign(FBlockRows * FBlocksPerRow, static_cast<std::uint16_t>(Block * Block));
     for (std::int32_t Row = FClip.Top; Row < FClip.Bottom; ++Row) {
-        std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
+        std::uint16_t* Pixels = &FTakenPixels[BlockRowOf(Row) * FBlocksPerRow];
         for (const Run& Free : FRows[Index(Row)])
             for (std::int32_t Column = Free.Left; Column < Free.Right;) {
                 const std::size_t At = BlockOf(Column);
@@ -68,7 +68,7 @@ std::size_t Coverage::HeldBytes() const {
     std::size_t Bytes = FRows.capacity() * sizeof(std::vector<Run>) +
                         FNextOpen.capacity() * sizeof(std::int32_t) +
                         FTakenPixels.capacity() * sizeof(std::uint16_t) +
-                        FKnownTaken.capacity() * sizeof(std::uint64_t) + FKnownAreas.capacity();
+                        FKnownTaken.capacity() * sizeof(std::uint64_t) + FKnownTiles.capacity();
     for (const std::vector<Run>& Row : FRows)
         Bytes += Row.capacity() * sizeof(Run);
     return Bytes;

@@ -10,21 +10,21 @@
 // Which pixels of a clip rectangle are still free while figures are laid down newest first: each
 // figure takes only what no newer figure has taken, so that every pixel is written once. Kept per row
 // as the sorted runs of free columns, and coarsely as which blocks of Block × Block pixels are wholly
-// taken, so that a figure under newer ones is passed over a band of rows at a time.
+// taken, so that a figure under newer ones is passed over a block row (Block rows of the clip) at a
+// time, and as tiles of Tile × Tile blocks, so that a figure wholly hidden is passed over at once.
 class Coverage {
 public:
     // Every pixel of Clip is free again.
     void Reset(const TRect& Clip);
 
-    // The bytes its storage holds, and giving them all back.
+    // The bytes its storage holds.
     std::size_t HeldBytes() const;
-    void Release() { *this = Coverage(); }
 
-    // Whether it counts the taken pixels of blocks yet: until then no band or figure is known hidden.
+    // Whether it counts the taken pixels of blocks yet: until then no block row or figure is known hidden.
     bool Counting() const { return FCounting; }
 
     // Whether the looks in vain that follow count towards counting the blocks, as they do after Reset:
-    // looks at a figure of a few rows do not, as passing over its bands would save nothing.
+    // looks at a figure of a few rows do not, as passing over its block rows would save nothing.
     void HeedLooks(bool Heed) { FHeeding = Heed; }
 
     // No pixel is free.
@@ -33,13 +33,13 @@ public:
     // The first row at or below Row that has a free pixel, or the clip's bottom when none has.
     std::int32_t NextOpenRow(std::int32_t Row);
 
-    // The row past the band of blocks that Row, a row of the clip, lies in, or the clip's bottom.
-    std::int32_t BandEnd(std::int32_t Row) const {
-        return std::min(FClip.Bottom, FClip.Top + static_cast<std::int32_t>((BandOf(Row) + 1) * Block));
+    // The row past the block row that Row, a row of the clip, lies in, or the clip's bottom.
+    std::int32_t BlockRowEnd(std::int32_t Row) const {
+        return std::min(FClip.Bottom, FClip.Top + static_cast<std::int32_t>((BlockRowOf(Row) + 1) * Block));
     }
 
     // The blocks that the clip's columns Left up to but not including Right (Left < Right, both within
-    // the clip) reach, on every band.
+    // the clip) reach, on every block row.
     struct Blocks {
         std::size_t First;
         std::size_t Last;
@@ -48,14 +48,14 @@ public:
         return {BlockOf(Left), BlockOf(Right - 1)};
     }
 
-    // Whether every one of Columns in the band that Row lies in is wholly taken: then no pixel of them is
-    // free on any row of the band.
-    bool BandTaken(std::int32_t Row, const Blocks& Columns) {
+    // Whether every one of Columns in the block row that Row lies in is wholly taken: then no pixel of
+    // them is free on any row of it.
+    bool BlockRowTaken(std::int32_t Row, const Blocks& Columns) {
         if (!FCounting)
             return false;
-        const std::size_t Band = BandOf(Row);
-        const std::uint16_t* Pixels = &FTakenPixels[Band * FBlocksPerBand];
-        std::uint64_t* Known = &FKnownTaken[Band * FWordsPerBand];
+        const std::size_t BlockRow = BlockRowOf(Row);
+        const std::uint16_t* Pixels = &FTakenPixels[BlockRow * FBlocksPerRow];
+        std::uint64_t* Known = &FKnownTaken[BlockRow * FWordsPerRow];
         for (std::size_t Word = Columns.First / 64; Word <= Columns.Last / 64; ++Word) {
             const std::size_t From = Word == Columns.First / 64 ? Columns.First % 64 : 0;
             const std::size_t To = Word == Columns.Last / 64 ? Columns.Last % 64 : 63;
@@ -128,24 +128,24 @@ public:
 
     // Whether every pixel of Box, a rectangle within the clip, is taken, as far as the blocks of Block ×
     // Block pixels tell: a figure lying under newer ones is passed over at the cost of a few looks at
-    // the areas of Area × Area blocks that it reaches, once those are known to be taken.
+    // the tiles that it reaches, once those are known to be taken.
     bool Hidden(const TRect& Box) {
         if (!FCounting)
             return false;
         const Blocks Columns = BlocksOf(Box.Left, Box.Right);
-        const std::size_t LastBand = BandOf(Box.Bottom - 1);
-        for (std::size_t Row = BandOf(Box.Top) / Area; Row <= LastBand / Area; ++Row)
-            for (std::size_t Column = Columns.First / Area; Column <= Columns.Last / Area; ++Column)
-                if (!AreaTaken(Row, Column))
+        const std::size_t LastBlockRow = BlockRowOf(Box.Bottom - 1);
+        for (std::size_t Row = BlockRowOf(Box.Top) / Tile; Row <= LastBlockRow / Tile; ++Row)
+            for (std::size_t Column = Columns.First / Tile; Column <= Columns.Last / Tile; ++Column)
+                if (!TileTaken(Row, Column))
                     return false;
         return true;
     }
 
     // The side of a block, in pixels: small enough that the blocks round a figure are taken soon after
-    // it, large enough that passing over a band saves many rows.
+    // it, large enough that passing over a block row saves many rows.
     static constexpr std::int32_t Block = 16;
-    // The side of an area, in blocks.
-    static constexpr std::size_t Area = 8;
+    // The side of a tile, in blocks.
+    static constexpr std::size_t Tile = 8;
 
 private:
     // Free columns from Left up to but not including Right.
@@ -169,23 +169,23 @@ private:
     void Close(std::int32_t Row);
 
     // Rows and columns lie within the clip, so the divisions are of whole numbers: shifts.
-    std::size_t BandOf(std::int32_t Row) const {
+    std::size_t BlockRowOf(std::int32_t Row) const {
         return static_cast<std::uint32_t>(Row - FClip.Top) / std::uint32_t{Block};
     }
     std::size_t BlockOf(std::int32_t Column) const {
         return static_cast<std::uint32_t>(Column - FClip.Left) / std::uint32_t{Block};
     }
-    // Whether every block of the area at Row and Column, in areas, is taken. Its bands are looked at
-    // from the top, and those found taken are not looked at again: a look at an area not yet taken
-    // costs one band.
-    bool AreaTaken(std::size_t Row, std::size_t Column) {
-        std::uint8_t& Known = FKnownAreas[Row * FAreasPerRow + Column];
-        const std::size_t Bands = std::min(Area, FBands - Row * Area);
-        if (Known == Bands)
+    // Whether every block of the tile at Row and Column, in tiles, is taken. Its block rows are looked
+    // at from the top, and those found taken are not looked at again: a look at a tile not yet taken
+    // costs one block row.
+    bool TileTaken(std::size_t Row, std::size_t Column) {
+        std::uint8_t& Known = FKnownTiles[Row * FTilesPerRow + Column];
+        const std::size_t Rows = std::min(Tile, FBlockRows - Row * Tile);
+        if (Known == Rows)
             return true;
-        const Blocks Columns{Column * Area, std::min((Column + 1) * Area, FBlocksPerBand) - 1};
-        for (; Known < Bands; ++Known)
-            if (!BandTaken(FClip.Top + static_cast<std::int32_t>((Row * Area + Known) * Block), Columns))
+        const Blocks Columns{Column * Tile, std::min((Column + 1) * Tile, FBlocksPerRow) - 1};
+        for (; Known < Rows; ++Known)
+            if (!BlockRowTaken(FClip.Top + static_cast<std::int32_t>((Row * Tile + Known) * Block), Columns))
                 return false;
         return true;
     }
@@ -200,7 +200,7 @@ private:
 
     // Counts columns From up to but not including To of Row as taken, block by block.
     void Count(std::int32_t Row, std::int32_t From, std::int32_t To) {
-        std::uint16_t* Pixels = &FTakenPixels[BandOf(Row) * FBlocksPerBand];
+        std::uint16_t* Pixels = &FTakenPixels[BlockRowOf(Row) * FBlocksPerRow];
         const std::size_t First = BlockOf(From);
         const std::size_t Last = BlockOf(To - 1);
         const auto Add = [&](std::size_t Index, std::int32_t Columns) {
@@ -226,16 +226,16 @@ private:
     bool FCounting{};
     bool FHeeding{true};
     std::int32_t FFruitless{};
-    // Once counting, per block, band by band, how many of its pixels are taken, Block × Block once all
-    // are: a block cut short by the clip's right or bottom edge counts the pixels it lacks as taken.
-    std::size_t FBlocksPerBand{};
+    // Once counting, per block, block row by block row, how many of its pixels are taken, Block × Block once
+    // all are: a block cut short by the clip's right or bottom edge counts the pixels it lacks as taken.
+    std::size_t FBlocksPerRow{};
     std::vector<std::uint16_t> FTakenPixels;
-    // A bit a block, FWordsPerBand words a band, set once a look at its count has found it taken.
-    std::size_t FWordsPerBand{};
+    // A bit a block, FWordsPerRow words a block row, set once a look at its count has found it taken.
+    std::size_t FWordsPerRow{};
     std::vector<std::uint64_t> FKnownTaken;
-    // Per area of Area × Area blocks, FAreasPerRow a row of them, how many of its bands, from the top,
+    // Per tile, FTilesPerRow a row of them, how many of its block rows, from the top,
     // are known to be taken.
-    std::size_t FBands{};
-    std::size_t FAreasPerRow{};
-    std::vector<std::uint8_t> FKnownAreas;
+    std::size_t FBlockRows{};
+    std::size_t FTilesPerRow{};
+    std::vector<std::uint8_t> FKnownTiles;
 };

@@ -9,8 +9,7 @@ void Damage::Add(const TRect& Box, const TRect& Within) {
     // A box inside the last one is the common case of a figure changed in place: old and new share it.
     if (FCount > 0) {
         const TRect& Last = FBoxes[FCount - 1];
-        if (Last.Left <= Part.Left && Last.Top <= Part.Top && Part.Right <= Last.Right &&
-            Part.Bottom <= Last.Bottom)
+        if (Contains(Last, Part))
             return;
     }
     if (FCount < Apart) {
@@ -19,8 +18,7 @@ void Damage::Add(const TRect& Box, const TRect& Within) {
     }
     TRect All = Part;
     for (const TRect& Kept : FBoxes)
-        All = {std::min(All.Left, Kept.Left), std::min(All.Top, Kept.Top), std::max(All.Right, Kept.Right),
-               std::max(All.Bottom, Kept.Bottom)};
+        All = Union(All, Kept);
     FBoxes[0] = All;
     FCount = 1;
 }

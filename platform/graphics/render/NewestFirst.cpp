@@ -1,6 +1,7 @@
 #include "render/NewestFirst.h"
 
 #include "render/ImageTarget.h"
+#include "render/ItemRows.h"
 #include "render/Stripes.h"
 #include "render/Workers.h"
 
@@ -17,7 +18,7 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
         const TRect Visible = Intersection(Item->Box(), Clip);
         if (IsEmpty(Visible) || FFree.Hidden(Visible))
             continue;
-        // Passing over the bands of a figure of a few rows would save nothing.
+        // Passing over the block rows of a figure of a few rows would save nothing.
         FFree.HeedLooks(Visible.Bottom - Visible.Top > 4);
         const std::int64_t Left = Visible.Left;
         const std::int64_t Right = Visible.Right;
@@ -25,7 +26,7 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
         std::optional<ItemRows> Rows;
         const auto WriteRow = [&](std::int32_t Y) {
             // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.
-            if (Item->Shape == DisplayItem::Kind::Ellipse && !FFree.Open(Y, Left, Right))
+            if (Item->Kind == FigureKind::Ellipse && !FFree.Open(Y, Left, Right))
                 return;
             if (!Rows)
                 Rows.emplace(*Item, Visible.Top, Visible.Bottom, Into.Starts);
@@ -40,21 +41,21 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
                        [&](std::int64_t From, std::int64_t To) {
-                           Write(From, std::min(To, Row.InsideStart), Item->Outline);
-                           Write(std::max(From, Row.InsideStart), std::min(To, Row.InsideEnd), Item->Inside);
-                           Write(std::max(From, Row.InsideEnd), To, Item->Outline);
+                           Write(From, std::min(To, Row.InsideStart), Item->Pen);
+                           Write(std::max(From, Row.InsideStart), std::min(To, Row.InsideEnd), Item->Brush);
+                           Write(std::max(From, Row.InsideEnd), To, Item->Pen);
                        });
         };
-        // A figure under newer ones is passed over a band of blocks at a time, without a look at its rows.
+        // A figure under newer ones is passed over a block row at a time, without a look at its rows.
         const Coverage::Blocks Columns = FFree.BlocksOf(Visible.Left, Visible.Right);
         for (std::int32_t Y = Visible.Top; Y < Visible.Bottom;) {
-            const std::int32_t BandEnd = std::min(FFree.BandEnd(Y), Visible.Bottom);
-            if (FFree.BandTaken(Y, Columns)) {
-                Y = BandEnd;
+            const std::int32_t BlockRowEnd = std::min(FFree.BlockRowEnd(Y), Visible.Bottom);
+            if (FFree.BlockRowTaken(Y, Columns)) {
+                Y = BlockRowEnd;
                 continue;
             }
-            // The next open row may lie in a later band, which the loop then looks at as a whole.
-            for (Y = FFree.NextOpenRow(Y); Y < BandEnd; Y = FFree.NextOpenRow(Y + 1))
+            // The next open row may lie in a later block row, which the loop then looks at as a whole.
+            for (Y = FFree.NextOpenRow(Y); Y < BlockRowEnd; Y = FFree.NextOpenRow(Y + 1))
                 WriteRow(Y);
         }
     }

@@ -1,7 +1,6 @@
 #include "render/PaintSession.h"
 
-#include "render/DirectPath.h"
-#include "render/ImageTarget.h"
+#include "render/RectToQt.h"
 #include "render/Stripes.h"
 
 #include <QPainter>
@@ -11,44 +10,43 @@
 
 namespace {
 
-// Whether Item alone paints every pixel of Clip.
-bool CoversOpaquely(const DisplayItem& Item, const TRect& Clip) {
-    const TRect Box = Item.Box();
-    return Item.Shape == DisplayItem::Kind::Fill && qAlpha(Item.Inside) == 255 && Box.Left <= Clip.Left &&
-           Box.Top <= Clip.Top && Box.Right >= Clip.Right && Box.Bottom >= Clip.Bottom;
+// The layers of figures over the clip, the background not counted, above which writing newest first
+// pays: below them, the oldest-first pass writes little more than the newest-first walk, at less cost a
+// pixel. Rows straight into the image cost so little a pixel that only a deep pile pays for the walk;
+// through the painter, every pixel not written saves a fill's share.
+constexpr std::int64_t NewestFirstLayersStraight = 5;
+constexpr std::int64_t NewestFirstLayersPainted = 1;
+
+// The two ways a recorded paint's figures are written, each giving the pixels of the other.
+enum class Path { NewestFirst, OldestFirst };
+
+// The chooser: a translucent figure must be blended over what lies under it, in order; otherwise the
+// walk pays where the figures pile up.
+Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight) {
+    if (!Figures.Opaque || Figures.Count == 0)
+        return Path::OldestFirst;
+    if (How == Rendering::NewestFirst)
+        return Path::NewestFirst;
+    const std::int64_t Layers = Straight ? NewestFirstLayersStraight : NewestFirstLayersPainted;
+    return Figures.Pixels > Layers * PixelCount(Clip) ? Path::NewestFirst : Path::OldestFirst;
 }
 
 // Fills Clip with Backdrop unless First, the first figure written there (null for none), covers it.
 void FillUnder(QPainter& Painter, const TRect& Clip, const DisplayItem* First, const QBrush& Backdrop) {
     if (First == nullptr || !CoversOpaquely(*First, Clip))
-        Painter.fillRect(QRect(Clip.Left, Clip.Top, Clip.Right - Clip.Left, Clip.Bottom - Clip.Top),
-                         Backdrop);
+        Painter.fillRect(ToQRect(Clip), Backdrop);
 }
 
-bool SameFigure(const DisplayItem& A, const DisplayItem& B) {
-    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom &&
-           A.Inside == B.Inside && A.Outline == B.Outline && A.Shape == B.Shape;
+const DisplayItem* FirstOf(const DisplayList& Items) {
+    return Items.empty() ? nullptr : &Items.front();
 }
 
-// A translucent figure must be blended over what lies under it, in order. Otherwise writing newest
-// first pays once the figures cover the clip more than about twice over where the painter fills them,
-// and six times over where they go straight into its image: below that, the oldest-first replay writes
-// little more than the newest-first pass, at less cost a pixel.
-bool NewestFirstPays(const Coverings& Figures, const TRect& Clip, Rendering How, bool Straight) {
-    if (!Figures.Opaque || Figures.Area == 0)
-        return false;
-    if (How == Rendering::NewestFirst)
-        return true;
-    return Figures.Area > (Straight ? 6 : 2) * ((std::int64_t{Clip.Right} - Clip.Left) *
-                                                (std::int64_t{Clip.Bottom} - Clip.Top));
-}
-
-void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, CanvasMemory& Memory,
-           Rendering How, DirectPath& Direct) {
+void Write(QPainter& Painter, const TRect& Clip, const Overdraw& Figures, CanvasMemory& Memory,
+           Rendering How) {
     const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
     const ImageTarget* Straight = Image ? &*Image : nullptr;
     // Only opaque figures straight into the image touch nothing but their own rows of it.
-    std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Area, Memory.Threads) : 1;
+    std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Pixels, Memory.Threads) : 1;
     const DisplayList* Items = &Memory.Items;
     if (Count > 1) {
         try {
@@ -58,54 +56,47 @@ void Write(QPainter& Painter, const TRect& Clip, const Coverings& Figures, Canva
             Count = 1;
         }
     }
-    if (NewestFirstPays(Figures, Clip, How, Straight != nullptr)) {
+    if (ChoosePath(Figures, Clip, How, Straight != nullptr) == Path::NewestFirst) {
         try {
-            Memory.Writer.Write(Painter, Straight, Clip, *Items, Count, Memory.Threads);
+            Memory.Newest.Write(Painter, Straight, Clip, *Items, Count, Memory.Threads);
             return;
         } catch (const std::bad_alloc&) {
-            // Whatever was written holds its final colour, so drawing every figure in order over it
-            // leaves the pixels that drawing them in order alone would.
+            // Whatever was written holds its final colour, so writing every figure in order over it
+            // leaves the pixels that writing them in order alone would.
         }
     }
-    const auto DrawAll = [&](const TRect& Part) {
-        for (const DisplayItem& Recorded : *Items)
-            if (Overlap(Recorded.Box(), Part))
-                DrawDirect(Painter, Straight, Part, Recorded, Direct);
-    };
-    if (Count == 1)
-        DrawAll(Clip);
-    else
-        Memory.Threads.Share(Count, [&](std::size_t Index) { DrawAll(Stripes::Of(Clip, Index, Count)); });
+    Memory.Oldest.WriteAll(Painter, Straight, Clip, *Items, Count, Memory.Threads);
+}
+
+// Whether the canvas has memory to record in, made by its first paint that records.
+bool HasMemory(std::unique_ptr<CanvasMemory>& Memory) {
+    try {
+        if (!Memory)
+            Memory = std::make_unique<CanvasMemory>();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
 
 PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
-    : FCanvas(Canvas), FPainter(&Painter), FClipRect(ClipRect), FHow(How) {
+    : FCanvas(Canvas), FPainter(&Painter), FClipRect(ClipRect), FHow(How),
+      FMode(How == Rendering::Discarded ? Mode::Discard : Mode::Record) {
     // Every figure is made of filled rectangles.
     FPainter->setPen(Qt::NoPen);
-    if (FHow != Rendering::Direct) {
-        try {
-            if (!FCanvas.FMemory)
-                FCanvas.FMemory = std::make_unique<CanvasMemory>();
-            FRecording = FCanvas.FMemory.get();
-            FRecording->Items.clear();
-        } catch (const std::bad_alloc&) {
-            // Without memory to record in, the paint draws directly.
-        }
-    }
+    if (FHow == Rendering::OldestFirst || !HasMemory(FCanvas.FMemory))
+        StartWritingAsTheyCome();
+    else
+        FCanvas.FMemory->Items.clear();
     FCanvas.FSession = this;
 }
 
+// Without memory to record in, nothing is recorded, and the paint says so.
 PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect)
-    : FCanvas(Canvas), FPainter(nullptr), FClipRect(ClipRect), FHow(Rendering::Chosen) {
-    try {
-        if (!FCanvas.FMemory)
-            FCanvas.FMemory = std::make_unique<CanvasMemory>();
-        FRecording = FCanvas.FMemory.get();
-    } catch (const std::bad_alloc&) {
-        // Nothing is recorded, and the paint says so.
-    }
+    : FCanvas(Canvas), FPainter(nullptr), FClipRect(ClipRect), FHow(Rendering::Chosen),
+      FMode(HasMemory(Canvas.FMemory) ? Mode::Compare : Mode::Done) {
     FCanvas.FSession = this;
 }
 
@@ -120,36 +111,44 @@ PaintSession::~PaintSession() {
 }
 
 void PaintSession::Draw(const DisplayItem& Item) {
-    if (FRecording != nullptr) {
+    switch (FMode) {
+    case Mode::Compare:
         try {
-            if (FPainter != nullptr) {
-                // A paint that writes at once replaces the list, and needs only what decides how to write.
-                FRecording->Items.push_back(Item);
-                FFigures.Add(Item, FClipRect);
-            } else {
-                RecordInPlace(Item);
-            }
+            RecordInPlace(Item);
+        } catch (const std::bad_alloc&) {
+            FMode = Mode::Done;
+        }
+        return;
+    case Mode::Record:
+    case Mode::Discard:
+        try {
+            // A paint that writes at once replaces the list, and needs only what decides how to write.
+            FCanvas.FMemory->Items.push_back(Item);
+            FFigures.Add(Item, FClipRect);
             return;
         } catch (const std::bad_alloc&) {
-            // Out of memory for the record: what it holds of this paint is drawn now, in order, and so
+            // Out of memory for the record: what it holds of this paint is written now, in order, and so
             // is the rest.
-            const CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
-            if (FPainter != nullptr)
-                for (const DisplayItem& Recorded : Memory.Items)
-                    DrawNow(Recorded);
+            StartWritingAsTheyCome();
+            for (const DisplayItem& Recorded : FCanvas.FMemory->Items)
+                WriteNow(Recorded);
         }
+        break;
+    case Mode::AsTheyCome:
+        break;
+    case Mode::Done:
+        return;
     }
-    if (FPainter != nullptr)
-        DrawNow(Item);
+    WriteNow(Item);
 }
 
 // Over the last paint's figures, so that knowing what changed costs no second list.
 void PaintSession::RecordInPlace(const DisplayItem& Item) {
-    DisplayList& Items = FRecording->Items;
+    DisplayList& Items = FCanvas.FMemory->Items;
     if (FCount == Items.size()) {
         Items.emplace_back(Item);
         FChanged.Add(Item.Box(), FClipRect);
-    } else if (DisplayItem& Old = Items[FCount]; FDiffers || !SameFigure(Old, Item)) {
+    } else if (DisplayItem& Old = Items[FCount]; FDiffers || Old != Item) {
         FDiffers = true;
         FChanged.Add(Old.Box(), FClipRect);
         FChanged.Add(Item.Box(), FClipRect);
@@ -159,27 +158,41 @@ void PaintSession::RecordInPlace(const DisplayItem& Item) {
 }
 
 void PaintSession::Finish() {
-    if (FRecording == nullptr) {
-        // Drawn directly: a paint of no figures still lays what lies under them.
-        if (FPainter != nullptr && FHow != Rendering::Discarded)
-            LayBackdrop(nullptr);
+    const Mode Was = std::exchange(FMode, Mode::Done);
+    switch (Was) {
+    case Mode::Compare: {
+        DisplayList& Items = FCanvas.FMemory->Items;
+        for (std::size_t Index = FCount; Index < Items.size(); ++Index)
+            FChanged.Add(Items[Index].Box(), FClipRect);
+        Items.resize(FCount);
+        FRecorded = true;
         return;
     }
-    CanvasMemory& Memory = *std::exchange(FRecording, nullptr);
-    if (FPainter == nullptr) {
-        for (std::size_t Index = FCount; Index < Memory.Items.size(); ++Index)
-            FChanged.Add(Memory.Items[Index].Box(), FClipRect);
-        Memory.Items.resize(FCount);
-    }
-    if (FHow == Rendering::Discarded) {
-        Memory.Items.clear();
+    case Mode::Record:
+        FRecorded = true;
+        LayBackdrop(FirstOf(FCanvas.FMemory->Items));
+        Write(*FPainter, FClipRect, FFigures, *FCanvas.FMemory, FHow);
+        return;
+    case Mode::Discard:
+        FCanvas.FMemory->Items.clear();
+        return;
+    case Mode::AsTheyCome:
+        // A paint of no figures still lays what lies under them.
+        LayBackdrop(nullptr);
+        return;
+    case Mode::Done:
         return;
     }
-    FRecorded = true;
-    if (FPainter != nullptr) {
-        LayBackdrop(Memory.Items.empty() ? nullptr : &Memory.Items.front());
-        Write(*FPainter, FClipRect, FFigures, Memory, FHow, FDirect);
-    }
+}
+
+void PaintSession::StartWritingAsTheyCome() {
+    FMode = Mode::AsTheyCome;
+    FImage = ImageTarget::Of(*FPainter, FClipRect);
+}
+
+void PaintSession::WriteNow(const DisplayItem& Item) {
+    LayBackdrop(&Item);
+    FOldest.Write(*FPainter, FImage ? &*FImage : nullptr, FClipRect, Item);
 }
 
 void PaintSession::LayBackdrop(const DisplayItem* First) {
@@ -192,20 +205,13 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     if (!Canvas.FMemory)
         return;
     Painter.setPen(Qt::NoPen);
+    const DisplayList& Items = Canvas.FMemory->Items;
     if (Backdrop != nullptr)
-        FillUnder(Painter, Clip, Canvas.FMemory->Items.empty() ? nullptr : &Canvas.FMemory->Items.front(),
-                  *Backdrop);
-    Coverings Figures;
-    for (const DisplayItem& Item : Canvas.FMemory->Items)
+        FillUnder(Painter, Clip, FirstOf(Items), *Backdrop);
+    Overdraw Figures;
+    for (const DisplayItem& Item : Items)
         Figures.Add(Item, Clip);
-    Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen, Canvas.FMemory->Direct);
-}
-
-void PaintSession::DrawNow(const DisplayItem& Item) {
-    LayBackdrop(&Item);
-    if (!FImage)
-        FImage = ImageTarget::Of(*FPainter, FClipRect);
-    DrawDirect(*FPainter, *FImage ? &**FImage : nullptr, FClipRect, Item, FDirect);
+    Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen);
 }
 
 bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {

@@ -3,56 +3,54 @@
 #include "graphics/Canvas.h"
 #include "graphics/Rendering.h"
 #include "render/Damage.h"
-#include "render/DirectPath.h"
 #include "render/DisplayList.h"
 #include "render/ImageTarget.h"
 #include "render/NewestFirst.h"
+#include "render/OldestFirst.h"
 #include "render/Workers.h"
 
 #include <QBrush>
-#include <QRect>
-#include <QRgb>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 class QPainter;
 
 // What a canvas keeps from one paint to the next: the figures of its last paint, so that the next can
-// tell which of its own differ, and storage that a paint allocates nothing from once it has grown.
+// tell which of its own differ, and the writers' storage, which a paint allocates nothing from once it
+// has grown.
 struct CanvasMemory {
     DisplayList Items;
-    NewestFirst Writer;
-    // For writing Items again after the paint that recorded them has ended.
-    DirectPath Direct;
+    NewestFirst Newest;
+    OldestFirst Oldest;
     // For sharing out a paint of a large clip.
     Workers Threads;
-    // Items as the threads read them. The next paint's recording then writes memory that only this thread
-    // has read: where the threads had read Items itself, each figure recorded waited on the other
-    // processors to give up their copies, and the paint's handler took twice as long.
+    // Items as the threads read them. The next paint's recording then writes memory that only this
+    // thread has read: had the threads read Items itself, each figure recorded would wait on the other
+    // processors to give up their copies.
     DisplayList Shared;
 };
 
 // What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps
-// counted again, and whether every colour is opaque.
-struct Coverings {
-    std::int64_t Area{};
+// counted again, and whether every colour is opaque. The fill that starts a paint by covering the clip
+// is its background, which every way writes once: it is no figure to weigh.
+struct Overdraw {
+    std::int64_t Pixels{};
+    std::size_t Count{};
     bool Opaque{true};
 
     // Inline: it runs for every figure of every paint.
     void Add(const DisplayItem& Item, const TRect& Clip) {
-        const TRect Part = Intersection(Item.Box(), Clip);
-        if (!IsEmpty(Part))
-            Area += (std::int64_t{Part.Right} - Part.Left) * (std::int64_t{Part.Bottom} - Part.Top);
-        Opaque = Opaque && qAlpha(Item.Inside) == 255 && qAlpha(Item.Outline) == 255;
+        if (Count++ != 0 || !CoversOpaquely(Item, Clip))
+            Pixels += PixelCount(Intersection(Item.Box(), Clip));
+        Opaque = Opaque && IsOpaque(Item);
     }
 };
 
-// Lends a canvas to its control for the length of one paint: while it lives, the canvas records its
-// figures, within the clip rectangle, and writes them through a painter. The canvas takes over the
-// painter's pen and brush.
+// Lends a canvas to its control for the length of one paint: while it lives, the canvas hands it its
+// figures, within the clip rectangle, and it records them or writes them through a painter. The canvas
+// takes over the painter's pen and brush.
 class PaintSession {
 public:
     PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
@@ -71,9 +69,9 @@ public:
 
     const TRect& ClipRect() const { return FClipRect; }
 
-    // Takes a figure that lies at least partly inside the clip: recorded, or drawn at once where the
-    // paint draws directly. If the record cannot grow, the paint draws what it recorded and goes on
-    // directly.
+    // Takes a figure that lies at least partly inside the clip: recorded, or written at once where the
+    // paint writes figures as they come. If the record cannot grow, the paint writes what it recorded
+    // and goes on writing each figure as it comes.
     void Draw(const DisplayItem& Item);
 
     // What the painter has under the clip where the platform leaves it unpainted: Backdrop is laid over
@@ -81,7 +79,7 @@ public:
     // clip, so that every pixel is painted whatever the handler draws. Given before any figure.
     void SetBackdrop(const QBrush& Backdrop) { FBackdrop = Backdrop; }
 
-    // Writes every figure recorded so far; from then on the canvas draws directly.
+    // Writes every figure recorded so far; the paint takes no figure after it.
     void Finish();
 
     // After Finish: whether the canvas holds every figure of this paint, in order, and nothing else.
@@ -101,26 +99,40 @@ public:
     static bool StartsOpaque(const TCanvas& Canvas, const TRect& Box);
 
 private:
+    // What the paint does with each figure it is given.
+    enum class Mode : std::uint8_t {
+        // Records over the last paint's figures, in place, noting where they differ; writes nothing.
+        Compare,
+        // Records, to write them all once the last is known.
+        Record,
+        // Records, to drop them all: what the figures cost before any pixel is written, for measuring.
+        Discard,
+        // Writes each at once, oldest first.
+        AsTheyCome,
+        // Takes no more: finished, or a comparison that ran out of memory.
+        Done,
+    };
+
     void RecordInPlace(const DisplayItem& Item);
-    void DrawNow(const DisplayItem& Item);
+    void StartWritingAsTheyCome();
+    void WriteNow(const DisplayItem& Item);
     // Lays the backdrop, once, under the figures that First (or null, for none) starts.
     void LayBackdrop(const DisplayItem* First);
 
     TCanvas& FCanvas;
+    // None where the paint compares.
     QPainter* FPainter;
     TRect FClipRect;
     Rendering FHow;
-    // The canvas's memory while this paint records into it. Where the paint only records, its figures
-    // overwrite the last paint's as they come, FCount of them so far, and those left over at the end
-    // are dropped.
-    CanvasMemory* FRecording{};
+    Mode FMode;
+    // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
     bool FDiffers{};
     bool FRecorded{};
     Damage FChanged;
-    Coverings FFigures;
-    DirectPath FDirect;
-    // The painter's image for figures drawn as they come, once the first one is.
-    std::optional<std::optional<ImageTarget>> FImage;
+    Overdraw FFigures;
+    // For figures written as they come: the painter's image, where the rows may go straight into it.
+    std::optional<ImageTarget> FImage;
+    OldestFirst FOldest;
     std::optional<QBrush> FBackdrop;
 };

@@ -54,7 +54,7 @@ void PixelRuns::WriteThroughPainter(QPainter& Painter) {
                 FStillOpen.push_back({Runs[Next++], Y});
             } else {
                 const Run& Continued = Runs[Next++];
-                const Band& Above = FOpen[Open++];
+                const OpenRect& Above = FOpen[Open++];
                 if (Above.Columns.Right == Continued.Right && Above.Columns.Colour == Continued.Colour) {
                     FStillOpen.push_back(Above);
                 } else {
@@ -65,7 +65,7 @@ void PixelRuns::WriteThroughPainter(QPainter& Painter) {
         }
         std::swap(FOpen, FStillOpen);
     }
-    for (const Band& Open : FOpen)
+    for (const OpenRect& Open : FOpen)
         Close(Open, FClip.Bottom);
     FOpen.clear();
 
@@ -76,7 +76,7 @@ void PixelRuns::WriteThroughPainter(QPainter& Painter) {
         }
 }
 
-void PixelRuns::Close(const Band& Open, std::int32_t Bottom) {
+void PixelRuns::Close(const OpenRect& Open, std::int32_t Bottom) {
     auto Found = std::find_if(FRects.begin(), FRects.end(),
                               [&](const ColourRects& C) { return C.Colour == Open.Columns.Colour; });
     if (Found == FRects.end()) {
@@ -89,15 +89,11 @@ void PixelRuns::Close(const Band& Open, std::int32_t Bottom) {
 
 std::size_t PixelRuns::HeldBytes() const {
     std::size_t Bytes = FRows.capacity() * sizeof(std::vector<Run>) +
-                        (FOpen.capacity() + FStillOpen.capacity()) * sizeof(Band) +
+                        (FOpen.capacity() + FStillOpen.capacity()) * sizeof(OpenRect) +
                         FRects.capacity() * sizeof(ColourRects);
     for (const std::vector<Run>& Row : FRows)
         Bytes += Row.capacity() * sizeof(Run);
     for (const ColourRects& Colour : FRects)
         Bytes += Colour.Rects.capacity() * sizeof(QRect);
     return Bytes;
-}
-
-void PixelRuns::Release() {
-    *this = PixelRuns();
 }

@@ -26,9 +26,8 @@ public:
     // Writes every run through Painter. Every colour must be opaque.
     void WriteTo(QPainter& Painter);
 
-    // The bytes its storage holds, and giving them all back.
+    // The bytes its storage holds.
     std::size_t HeldBytes() const;
-    void Release();
 
 private:
     struct Run {
@@ -36,8 +35,8 @@ private:
         std::int32_t Right;
         QRgb Colour;
     };
-    // A run open over the rows from Top down to the row being merged.
-    struct Band {
+    // A rectangle open over the rows from Top down to the row being merged.
+    struct OpenRect {
         Run Columns;
         std::int32_t Top;
     };
@@ -49,11 +48,11 @@ private:
     // Sorts a row's runs and joins neighbours of one colour.
     static void Tidy(std::vector<Run>& Row);
     void WriteThroughPainter(QPainter& Painter);
-    void Close(const Band& Open, std::int32_t Bottom);
+    void Close(const OpenRect& Open, std::int32_t Bottom);
 
     TRect FClip;
     std::vector<std::vector<Run>> FRows;
-    std::vector<Band> FOpen;
-    std::vector<Band> FStillOpen;
+    std::vector<OpenRect> FOpen;
+    std::vector<OpenRect> FStillOpen;
     std::vector<ColourRects> FRects;
 };

@@ -31,3 +31,20 @@ constexpr TRect Intersection(const TRect& A, const TRect& B) {
     return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
             std::min(A.Bottom, B.Bottom)};
 }
+
+// The smallest box whose sides enclose both A's and B's.
+constexpr TRect Union(const TRect& A, const TRect& B) {
+    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+            std::max(A.Bottom, B.Bottom)};
+}
+
+// Whether Outer's sides enclose Inner's, so that Outer holds every pixel Inner does.
+constexpr bool Contains(const TRect& Outer, const TRect& Inner) {
+    return Outer.Left <= Inner.Left && Outer.Top <= Inner.Top && Inner.Right <= Outer.Right &&
+           Inner.Bottom <= Outer.Bottom;
+}
+
+// How many pixels Box holds, in 64 bits, since a box may span the whole 32-bit range each way.
+constexpr std::int64_t PixelCount(const TRect& Box) {
+    return IsEmpty(Box) ? 0 : (std::int64_t{Box.Right} - Box.Left) * (std::int64_t{Box.Bottom} - Box.Top);
+}

@@ -4,13 +4,12 @@
 // in turn, oldest first. A header of its own, so that a control can be asked for a paint of one kind
 // without its users seeing the painter.
 enum class Rendering {
-    // Recorded, then written newest first or replayed oldest first, whichever this paint's figures make
-    // cheaper.
+    // Recorded, then written newest first or oldest first, whichever this paint's figures make cheaper.
     Chosen,
     // Recorded, then written newest first, each visible pixel once.
     NewestFirst,
-    // The direct path: each figure drawn as it comes, oldest first, every pixel of every figure written.
-    Direct,
+    // Each figure written as it comes, oldest first, every pixel of every figure.
+    OldestFirst,
     // Recorded and then dropped: what the figures cost before any pixel is written, for measuring.
     Discarded,
 };

@@ -1,6 +1,4 @@
-#include "render/DisplayList.h"
-
-#include "render/EllipseRows.h"
+#include "render/ItemRows.h"
 
 ItemRows::ItemRows(const DisplayItem& Item, std::int64_t Top, std::int64_t Bottom,
                    std::vector<std::int64_t>& Starts)
@@ -9,20 +7,20 @@ ItemRows::ItemRows(const DisplayItem& Item, std::int64_t Top, std::int64_t Botto
       FStarts(Starts) {}
 
 ItemRow ItemRows::At(std::int64_t Y) {
-    if (FItem.Shape == DisplayItem::Kind::Ellipse && !FStored) {
+    if (FItem.Kind == FigureKind::Ellipse && !FStored) {
         FStarts.assign(static_cast<std::size_t>(FBottom - FFirst - FItem.Top + 2), Unknown);
         FStored = true;
     }
     const std::int64_t Left = FItem.Left;
     const std::int64_t Right = FItem.Right;
-    switch (FItem.Shape) {
-    case DisplayItem::Kind::Fill:
+    switch (FItem.Kind) {
+    case FigureKind::Fill:
         return {Left, Left, Right, Right};
-    case DisplayItem::Kind::Rectangle:
+    case FigureKind::Rectangle:
         if (FWidth <= 2 || FHeight <= 2 || Y == FItem.Top || Y == FItem.Bottom - 1)
             return {Left, Right, Right, Right};
         return {Left, Left + 1, Right - 1, Right};
-    case DisplayItem::Kind::Ellipse:
+    case FigureKind::Ellipse:
         break;
     }
     const std::int64_t Row = Y - FItem.Top;
@@ -31,10 +29,10 @@ ItemRow ItemRows::At(std::int64_t Y) {
 }
 
 ItemBand ItemRows::BandAt(std::int64_t Y) {
-    switch (FItem.Shape) {
-    case DisplayItem::Kind::Fill:
+    switch (FItem.Kind) {
+    case FigureKind::Fill:
         return {Y, FBottom, At(Y)};
-    case DisplayItem::Kind::Rectangle:
+    case FigureKind::Rectangle:
         // All outline when thin; otherwise the top row, the rows between, the bottom row.
         if (FWidth <= 2 || FHeight <= 2)
             return {Y, FBottom, At(Y)};
@@ -42,7 +40,7 @@ ItemBand ItemRows::BandAt(std::int64_t Y) {
                 Y == FItem.Top || Y == FItem.Bottom - 1 ? Y + 1
                                                         : std::min<std::int64_t>(FItem.Bottom - 1, FBottom),
                 At(Y)};
-    case DisplayItem::Kind::Ellipse:
+    case FigureKind::Ellipse:
         break;
     }
     // The rows are walked down with the three starts that each needs at hand, and where the walk stops

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "graphics/Rect.h"
+#include "render/DisplayList.h"
+
+#include <QBrush>
+#include <QRect>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+class ImageTarget;
+class QPainter;
+class Workers;
+
+// Writes figures oldest first, each over whatever older figures left, every pixel of it, as drawing it
+// alone would. What it keeps from one figure to the next spares each figure an allocation once grown:
+// the rectangles of one figure, and a brush for each colour, since a painter tells brushes apart by
+// identity and making one allocates.
+class OldestFirst {
+public:
+    // Writes Item, cut to Clip. Its rows go in bands of rows alike, one for each side of its outline and
+    // one for its inside. An opaque figure goes straight into Image, the painter's image for Clip where
+    // there is one, and touches nothing of this object's, so that stripes of one clip may be written at
+    // once; any other is gathered and filled through Painter, all of the brush and then all of the
+    // outline, which never overlap.
+    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayItem& Item);
+
+    // Writes, in order, each of Items that reaches Clip. Where Count is more than one, Clip is cut into
+    // Count stripes of rows that Threads write at once: every item must then be opaque, and Image given.
+    void WriteAll(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items,
+                  std::size_t Count, Workers& Threads);
+
+private:
+    void Add(const TRect& Piece, const TRect& Clip, std::vector<QRect>& Rects);
+    void Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Colour);
+    const QBrush& BrushFor(QRgb Colour);
+
+    std::vector<QRect> FInside;
+    std::vector<QRect> FOutline;
+    std::vector<std::pair<QRgb, QBrush>> FBrushes;
+};
