@@ -6,9 +6,11 @@
 #   1. headless: the program must come up as a Wayland client, map its window and show in a
 #      screenshot, and print nothing on stderr. Then weston is stopped under it, which the program
 #      must report in one line and end with status 1; that proves nothing about closing.
-#   2. weston's X11 backend inside a private Xvfb: weston then has a real seat, so a pointer click on
-#      the close button of the window's decoration closes it as a person would, and the program must
-#      end with status 0. Only weston talks to that X server; the program has no DISPLAY.
+#   2. weston's X11 backend inside a private Xvfb: weston then has a real seat. Two drags in the
+#      drawing area each add a shape, and what the program damages in answer to each release, read
+#      from its protocol log, must lie within that new shape's box. Then a pointer click on the close
+#      button of the window's decoration closes it as a person would, and the program must end with
+#      status 0. Only weston talks to that X server; the program has no DISPLAY.
 #
 # Usage: run-on-wayland.sh PATH-TO-PELLANDOR
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).
@@ -19,6 +21,10 @@ script_name=run-on-wayland
 source "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/../support/script-support.sh"
 readonly TITLE="Pellandor - Shapes"
 readonly WIDTH=1024 HEIGHT=768
+# The form's layout: the drawing area lies under a bar this high at the top of the client area. The
+# headless screenshot measures the bar, so a change to the layout fails there first, not as damage
+# in the wrong place.
+readonly BAR_HEIGHT=33
 
 [[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
 program=$(readlink -f -- "$1")
@@ -187,6 +193,58 @@ frames_drawn() { # protocol log
     ' "$1"
 }
 
+# The wl_surface that the client made its xdg_toplevel of, "wl_surface@N": the one under the
+# xdg_surface that get_toplevel was asked of (a drop-down list's popup has an xdg_surface too).
+toplevel_surface() { # protocol log
+    awk '
+        / -> xdg_wm_base@[0-9]+\.get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+\)$/ {
+            xdg = $0; sub(/.*new id /, "", xdg); sub(/,.*/, "", xdg)
+            surface = $0; sub(/.*, /, "", surface); sub(/\)$/, "", surface); of[xdg] = surface
+        }
+        / -> xdg_surface@[0-9]+\.get_toplevel\(/ {
+            xdg = $0; sub(/.* -> /, "", xdg); sub(/\..*/, "", xdg)
+            if (xdg in of) { print of[xdg]; exit }
+        }
+    ' "$1"
+}
+
+# The scale that the client last gave a surface's buffers; 1 until it gives one.
+buffer_scale() { # protocol log, surface
+    awk -v request=" -> $2.set_buffer_scale(" '
+        index($0, request) { scale = substr($0, index($0, request) + length(request)); sub(/\).*/, "", scale) }
+        END { print (scale == "" ? 1 : scale) }
+    ' "$1"
+}
+
+# Whether the client's latest pointer event put the pointer at x y of its surface: the last enter or
+# motion, with no leave after it. Weston's X11 backend passes on whole pixels, which the log prints
+# as 43.00000000 and awk compares as numbers.
+pointer_at() { # protocol log, x, y
+    awk -v x="$2" -v y="$3" '
+        /^\[ *[0-9]+\.[0-9]+\] +wl_pointer@[0-9]+\.(enter|motion)\(/ { at = $0 }
+        /^\[ *[0-9]+\.[0-9]+\] +wl_pointer@[0-9]+\.leave\(/ { at = "" }
+        END { n = split(at, f, /[(), ]+/); exit !(at != "" && f[n - 2] == x && f[n - 1] == y) }
+    ' "$1"
+}
+
+# The client's log from its Nth release of the left button (BTN_LEFT is 272, state 0 is released) up
+# to and with the next commit of the given surface: what it sent in answer to that release. Fails
+# while that commit has not come.
+after_release() { # protocol log, N, surface
+    awk -v n="$2" -v commit=" -> $3.commit()" '
+        /^\[ *[0-9]+\.[0-9]+\] +wl_pointer@[0-9]+\.button\([0-9]+, [0-9]+, 272, 0\)$/ && ++released == n { on = 1 }
+        on { print }
+        on && substr($0, length($0) - length(commit) + 1) == commit { committed = 1; exit }
+        END { exit !committed }
+    ' "$1"
+}
+
+# The rectangles of a surface's damage requests in a stretch of log, "REQUEST X Y WIDTH HEIGHT" a line:
+# damage_buffer's in buffer pixels, damage's in surface coordinates.
+damage_requests() { # log, surface
+    sed -nE "s/^\[ *[0-9]+\.[0-9]+\] +-> $2\.(damage_buffer|damage)\((-?[0-9]+), (-?[0-9]+), (-?[0-9]+), (-?[0-9]+)\)\$/\1 \2 \3 \4 \5/p" "$1"
+}
+
 # Starts the program as a client of socket $1, with extra environment in the remaining arguments;
 # sets program_pid. DISPLAY and WAYLAND_SOCKET go, so that X11 or an inherited connection is out of
 # reach, and so do the settings that would hide or reshape Qt's warnings.
@@ -259,6 +317,8 @@ shot_height=$((16#${header[20]}${header[21]}${header[22]}${header[23]}))
     || fail "the screenshot is ${shot_width}x${shot_height}, not the output's ${WIDTH}x${HEIGHT}"
 found=$(python3 "$here/window-on-screen.py" "$artifacts/headless-screenshot.png" "$cx1" "$cy1" "$cx2" "$cy2" 2>&1) \
     || fail "the screenshot $artifacts/headless-screenshot.png does not show the window in its client area $cx1,$cy1 to $cx2,$cy2: $found"
+[[ $found == *" bar of $BAR_HEIGHT px" ]] \
+    || fail "the screenshot $artifacts/headless-screenshot.png shows the drawing area under a bar other than ${BAR_HEIGHT} px: $found"
 say "screenshot of the headless output: $artifacts/headless-screenshot.png (${shot_width}x${shot_height}); in the client area $cx1,$cy1 to $cx2,$cy2 $found"
 
 alive "$headless_program" || fail "the program ended by itself on the headless compositor"
@@ -298,8 +358,9 @@ x_display=:$(cat "$runtime_dir/xdisplay")
 socket=pellandor-seat-$$
 DISPLAY=$x_display start_weston "$socket" "$x11_backend" --use-pixman --width="$WIDTH" --height="$HEIGHT"
 
-start_program "$socket"
+start_program "$socket" WAYLAND_DEBUG=client
 seat_program=$program_pid
+err=$runtime_dir/$socket.err
 wait_for 30 "the window showing on the compositor with a seat" \
     toplevel_shown "$socket" "$seat_program" "$artifacts/seat-scene-graph.txt"
 check_platform_plugin "$seat_program"
@@ -328,6 +389,94 @@ cursor_near() { # x y
     [[ -n $cx ]] && ((cx <= $1 && $1 - cx < 32 && cy <= $2 && $2 - cy < 32))
 }
 xdo() { DISPLAY=$x_display xdotool "$@"; }
+
+# --- Two drags in the drawing area: each new shape damages its own box and nothing else ----------
+
+# The first drag comes once the window's first whole paint is on the output, as a person's would.
+wait_for 10 "weston drawing the window's first commit (a frame callback still unanswered)" frames_drawn "$err"
+surface=$(toplevel_surface "$err")
+[[ -n $surface ]] || fail "the program's Wayland log names no wl_surface for its xdg_toplevel"
+# Qt draws its decoration into the window's own buffer, so the client area sits in that buffer by the
+# decoration's margins: the offset of the opaque region, which Qt makes the client area, from the view.
+scene_graph "$socket" "$artifacts/seat-scene-graph.txt"
+read -r view_x view_y _ _ < <(toplevel_geometry "$artifacts/seat-scene-graph.txt" "$seat_program"; echo)
+read -r client_x client_y _ _ < <(toplevel_client_area "$artifacts/seat-scene-graph.txt" "$seat_program"; echo)
+[[ -n $client_y ]] || fail "weston reports no opaque region for the window, so where its client area lies is unknown"
+# The drawing area's corner in surface coordinates, which the damage requests count from.
+area_x=$((client_x - view_x)) area_y=$((client_y - view_y + BAR_HEIGHT))
+read -r output_x output_y < <(awk '/^Output 0 /{ o = 1; next } o && /position:/ { gsub(/[(),]/, " "); print $2, $3; exit }' \
+    "$artifacts/seat-scene-graph.txt"; echo)
+[[ -n $output_y ]] || fail "weston's scene graph gives no position for its output"
+# Weston's output is its X11 window pixel for pixel, so a point of the compositor is that far from
+# the output's corner on the X screen, counted from where the window lies.
+read -r window_x window_y < <(xdo getwindowgeometry --shell "$weston_window" \
+    | awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } END { print x, y }')
+[[ -n $window_y ]] || fail "xdotool gives no position for weston's X11 window $weston_window"
+to_screen() { # surface x, y
+    echo $((window_x + view_x + $1 - output_x)) $((window_y + view_y + $2 - output_y))
+}
+say "the drawing area lies at $area_x,$area_y in the window's surface, at $(to_screen "$area_x" "$area_y" | tr ' ' ,) on the X screen (weston's window at $window_x,$window_y)"
+
+# From one point of the drawing area to another, in drawing-area pixels, as a hand would drag: in from
+# outside weston's window (for the same reason as the close button below), a little way to the first
+# point, press, across, release. Each step waits for the client's own log to show the pointer there,
+# so that the press and the release are known to have come where they should.
+drag() { # x1 y1 x2 y2
+    local from_x=$((area_x + $1)) from_y=$((area_y + $2)) to_x=$((area_x + $3)) to_y=$((area_y + $4)) attempt sx sy
+    read -r sx sy < <(to_screen $((from_x - 4)) "$from_y")
+    for attempt in 1 2 3; do
+        xdo mousemove $((WIDTH + 128)) $((HEIGHT + 128)) sleep 0.2 mousemove "$sx" "$sy"
+        wait_until 5 pointer_at "$err" $((from_x - 4)) "$from_y" && break
+        ((attempt < 3)) || fail "weston never passed the pointer on to the drawing area at $((from_x - 4)),$from_y of the window"
+        say "weston did not pass the pointer on to the drawing area (move $attempt), moving it again"
+    done
+    read -r sx sy < <(to_screen "$from_x" "$from_y")
+    xdo mousemove "$sx" "$sy"
+    wait_for 5 "the program hearing of the pointer at $from_x,$from_y" pointer_at "$err" "$from_x" "$from_y"
+    read -r sx sy < <(to_screen "$to_x" "$to_y")
+    xdo mousedown 1 mousemove "$sx" "$sy"
+    wait_for 5 "the program hearing of the pointer dragged to $to_x,$to_y" pointer_at "$err" "$to_x" "$to_y"
+    xdo mouseup 1
+}
+answered() { after_release "$err" "$1" "$surface" >/dev/null; }
+
+# A new shape needs its own box shown and nothing more: damage beyond the box means the program
+# repainted more than the shape it added, and no damage at all means the shape never reached the
+# compositor. The part of the log that this judges is kept; on a failure, the whole log too.
+check_release_damage() { # N, the drag's x1 y1 x2 y2 in drawing-area pixels
+    local n=$1 excerpt=$artifacts/seat-release-$1-protocol.log
+    after_release "$err" "$n" "$surface" >"$excerpt"
+    # Columns from the smaller x up to the larger, that one not included; rows likewise.
+    local left=$((area_x + ($2 < $4 ? $2 : $4))) right=$((area_x + ($2 < $4 ? $4 : $2)))
+    local top=$((area_y + ($3 < $5 ? $3 : $5))) bottom=$((area_y + ($3 < $5 ? $5 : $3)))
+    local scale request x y w h s count=0
+    scale=$(buffer_scale "$err" "$surface")
+    while read -r request x y w h; do
+        count=$((count + 1))
+        # No margin: the program asks Qt to repaint that box alone, Qt damages what it repainted, and
+        # at a whole buffer scale no edge is rounded outwards.
+        s=1
+        [[ $request == damage_buffer ]] && s=$scale
+        if ((x < left * s || y < top * s || x + w > right * s || y + h > bottom * s)); then
+            cp "$err" "$artifacts/seat-program-stderr.log"
+            fail "release $n (drag $2,$3 to $4,$5 in the drawing area): $surface.$request($x, $y, $w, $h) is not within the new shape's box $((left * s)),$((top * s)) $(((right - left) * s))x$(((bottom - top) * s)) (see $excerpt)"
+        fi
+    done < <(damage_requests "$excerpt" "$surface")
+    if ((count == 0)); then
+        cp "$err" "$artifacts/seat-program-stderr.log"
+        fail "release $n (drag $2,$3 to $4,$5 in the drawing area): no damage on $surface before its commit, so the new shape's box $left,$top $((right - left))x$((bottom - top)) never reached the compositor (see $excerpt)"
+    fi
+    say "release $n (drag $2,$3 to $4,$5): $count damage request(s) on $surface, all within the new shape's box $left,$top $((right - left))x$((bottom - top))"
+}
+
+drag 40 30 140 90
+wait_for 10 "the program committing its window after release 1" answered 1
+check_release_damage 1 40 30 140 90
+# The second comes once the first one's repaint is on the output, so that the two never merge.
+wait_for 10 "weston drawing the program's answer to release 1 (a frame callback still unanswered)" frames_drawn "$err"
+drag 300 120 380 200
+wait_for 10 "the program committing its window after release 2" answered 2
+check_release_damage 2 300 120 380 200
 
 # Weston's X11 backend moves its pointer only once X has told it that the pointer entered its window,
 # and that news is lost now and then when the window appears under the pointer: weston then ignores
@@ -370,9 +519,10 @@ fi
 status=0
 wait "$seat_program" || status=$?
 forget "$seat_program"
-cp "$runtime_dir/$socket.err" "$artifacts/seat-program-stderr.log"
+cp "$err" "$artifacts/seat-program-stderr.log"
 ((status == 0)) || fail "the program ended with status $status after its window was closed"
-[[ ! -s $runtime_dir/$socket.err ]] || fail "the program printed on stderr:
-$(cat "$runtime_dir/$socket.err")"
-say "closed through its window's close button: status 0, nothing on stderr"
+others=$(grep -vE '^\[ *[0-9]+\.[0-9]+\] ' "$err" || true)
+[[ -z $others ]] || fail "the program printed on stderr:
+$others"
+say "closed through its window's close button: status 0, nothing on stderr but the protocol log"
 say "PASS"
