@@ -59,13 +59,13 @@ const char* NameOf(Scene Of) {
 enum class Path {
     Chosen,      // the canvas as the program paints
     NewestFirst, // the canvas, forced newest first
-    Direct,      // the canvas drawing each figure as it comes, oldest first
+    OldestFirst, // the canvas writing each figure as it comes, oldest first
     PlainQt,     // QPainter as a plain program would draw the same boxes
     FillFloor,   // one fill of the whole image by Qt
     FigureFloor, // the canvas's work on the figures alone, with no pixel written
 };
 
-constexpr Path Paths[] = {Path::Chosen,  Path::NewestFirst, Path::Direct,
+constexpr Path Paths[] = {Path::Chosen,  Path::NewestFirst, Path::OldestFirst,
                           Path::PlainQt, Path::FillFloor,   Path::FigureFloor};
 
 const char* NameOf(Path Way) {
@@ -74,8 +74,8 @@ const char* NameOf(Path Way) {
         return "Chosen";
     case Path::NewestFirst:
         return "NewestFirst";
-    case Path::Direct:
-        return "Direct";
+    case Path::OldestFirst:
+        return "OldestFirst";
     case Path::PlainQt:
         return "PlainQt";
     case Path::FillFloor:
@@ -90,7 +90,7 @@ Rendering RenderingOf(Path Way) {
     switch (Way) {
     case Path::NewestFirst:
         return Rendering::NewestFirst;
-    case Path::Direct:
+    case Path::OldestFirst:
         return Rendering::OldestFirst;
     case Path::FigureFloor:
         return Rendering::Discarded;
@@ -127,13 +127,13 @@ constexpr Comparison RandomComparisons[] = {
 constexpr Comparison AdversarialComparisons[] = {
     {Scene::Tiny, Small, 10'000, 1, false, "Chosen/Qt at most 0.5"},
     {Scene::Covering, Small, 10'000, 1, false, ""},
-    {Scene::Sparse, Huge, 1'000, 1, false, "Chosen/Direct at most 1.0"},
+    {Scene::Sparse, Huge, 1'000, 1, false, "Chosen/Oldest at most 1.0"},
     {Scene::Ellipses, Small, 10'000, 1, false, ""},
     {Scene::Ellipses, Large, 2'000, 1, false, "the real window's case offscreen"},
     {Scene::Ellipses, Large, 10'000, 1, false, ""},
     {Scene::Rectangles, Small, 10'000, 1, false, ""},
     {Scene::Rectangles, Large, 10'000, 1, false, ""},
-    {Scene::Single, Small, 1, 1, false, "Chosen/Direct at most 1.0"},
+    {Scene::Single, Small, 1, 1, false, "Chosen/Oldest at most 1.0"},
 };
 
 // Whole repaints, such as a resize makes, of drawings that leave white: the newest-first walk cannot stop
@@ -359,14 +359,14 @@ void PrintComparisons(const char* Title, const std::map<std::string, double>& Mi
     };
     std::printf("\n%s\n", Title);
     std::printf("%-28s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s | %7s %7s | %s\n", "drawing", "Chosen",
-                "Newest", "Direct", "Qt", "fill", "figures", "C/Qt", "C/Dir", "fill/C", "figs/C", "writes",
+                "Newest", "Oldest", "Qt", "fill", "figures", "C/Qt", "C/Old", "fill/C", "figs/C", "writes",
                 "overlap", "target");
     for (const Comparison& Case : Comparisons) {
         const double Chosen = Time(Case, Path::Chosen);
         if (!std::isfinite(Chosen))
             continue;
         const double Qt = Time(Case, Path::PlainQt);
-        const double Direct = Time(Case, Path::Direct);
+        const double Oldest = Time(Case, Path::OldestFirst);
         const double Fill = Time(Case, Path::FillFloor);
         const double Figures = Time(Case, Path::FigureFloor);
         const std::vector<Drag>& Drawing = DrawingFor(Case);
@@ -378,9 +378,9 @@ void PrintComparisons(const char* Title, const std::map<std::string, double>& Mi
         std::printf(
             "%-28s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s | %7s %7s | %s\n", Label(Case).c_str(),
             Formatted(Chosen, "%.3f").c_str(), Formatted(Time(Case, Path::NewestFirst), "%.3f").c_str(),
-            Formatted(Direct, "%.3f").c_str(), Formatted(Qt, "%.3f").c_str(), Formatted(Fill, "%.3f").c_str(),
+            Formatted(Oldest, "%.3f").c_str(), Formatted(Qt, "%.3f").c_str(), Formatted(Fill, "%.3f").c_str(),
             Formatted(Figures, "%.3f").c_str(), Formatted(Chosen / Qt, "%.3f").c_str(),
-            Formatted(Chosen / Direct, "%.3f").c_str(), Formatted(Fill / Chosen, "%.3f").c_str(),
+            Formatted(Chosen / Oldest, "%.3f").c_str(), Formatted(Fill / Chosen, "%.3f").c_str(),
             Formatted(Figures / Chosen, "%.3f").c_str(), Formatted((Area + Covered) / Area, "%.2f").c_str(),
             Formatted(Visible > 0 ? Covered / Visible : Missing, "%.2f").c_str(), Case.Target);
     }
@@ -394,12 +394,11 @@ void PrintSummary(const std::map<std::string, double>& Times) {
     std::printf(
         "\nPainting: milliseconds per full paint offscreen (the median of the repetitions), each way in\n"
         "the same run. Chosen: the window's paint handler through the canvas as the program paints.\n"
-        "Newest: the canvas forced newest first. Direct: the canvas drawing each figure as it comes,\n"
-        "oldest first (the direct path). Qt: QPainter::drawEllipse/drawRect on the same boxes with a "
-        "default\n"
+        "Newest: the canvas forced newest first. Oldest: the canvas writing each figure as it comes,\n"
+        "oldest first. Qt: QPainter::drawEllipse/drawRect on the same boxes with a default\n"
         "pen and a solid brush after the same white fill. fill: QImage::fill of the whole image, the floor\n"
         "of one fill of the area. figures: the canvas with its figures recorded and dropped, the floor of\n"
-        "the work on the figures alone. C/Qt and C/Dir: Chosen's time over Qt's and Direct's; fill/C and\n"
+        "the work on the figures alone. C/Qt and C/Old: Chosen's time over Qt's and Oldest's; fill/C and\n"
         "figs/C: each floor's time as a fraction of Chosen's. writes: pixel writes per pixel of the area\n"
         "when every figure is drawn oldest first after the white fill. overlap: the shapes' pixels over\n"
         "the pixels they cover (1.00: no two shapes share a pixel). An @2x area is an image of twice the\n"
