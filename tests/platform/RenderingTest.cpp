@@ -258,7 +258,9 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
         if (!Crowd) {
             ASSERT_LE(Area, 6 * Pixels) << "written from the record in turn";
         }
-        const qreal Ratio = Round % 4 < 2 ? 1.0 : 2.0;
+        // At a fractional ratio nothing goes straight into the image, so nothing is shared out, and the
+        // painter's own rounding must still give the reference's pixels.
+        const qreal Ratio = std::array{1.0, 2.0, 1.5}[static_cast<std::size_t>(Round / 4)];
         const auto Paint = [&](Rendering How) {
             return PaintImage(
                 W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
@@ -284,9 +286,9 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
                     ASSERT_EQ(Striped.pixel(X, Y), Reference.pixel(X, Y))
                         << "device pixel " << X << "," << Y << " at " << Ratio << ", clip " << Clip.Left
                         << "," << Clip.Top << " " << Clip.Right << "," << Clip.Bottom << ", round " << Round
-                        << (How == Rendering::Chosen   ? ", chosen"
+                        << (How == Rendering::Chosen        ? ", chosen"
                             : How == Rendering::OldestFirst ? ", directly"
-                                                       : ", newest first");
+                                                            : ", newest first");
         }
     }
 }
@@ -335,12 +337,17 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
             Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items, Image ? Stripes::Most : 1, Threads);
             return Writer.HeldBytes();
         };
+        // A window's paint keeps what it grew, a few megabytes at most; a paint beyond what a window has
+        // gives back all but the stripes' own few bytes.
+        constexpr std::size_t Little = std::size_t{16} << 10;
         const std::size_t Held = Paint();
-        EXPECT_LE(Held, NewestFirst::KeptBytes);
-        if (Case.Kept)
+        if (Case.Kept) {
+            EXPECT_GT(Held, Little) << "kept for the next paint";
+            EXPECT_LE(Held, std::size_t{4} << 20);
             EXPECT_EQ(Paint(), Held) << "the same paint again grows nothing";
-        else
-            EXPECT_LT(Held, NewestFirst::KeptBytes / 100) << "given back";
+        } else {
+            EXPECT_LT(Held, Little) << "given back";
+        }
     }
 }
 
@@ -363,6 +370,104 @@ TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
     EXPECT_NE(Reference.pixel(4, 4), Reference.pixel(10, 10)) << "the red shows through the blue";
     EXPECT_EQ(Chosen, Reference);
     EXPECT_EQ(Newest, Reference);
+}
+
+// A translucent outline blends over what lies under it even where the figure's brush is opaque: the
+// figure is written through the painter, not straight into the image. The pixels wanted are the
+// painter's own fills of the outline and the inside, in every way and at ratios 1 and 2.
+TEST(Rendering, ATranslucentOutlineOverAnOpaqueBrushIsBlended) {
+    const QPalette Saved = QGuiApplication::palette();
+    QPalette Translucent = Saved;
+    const QColor HalfBlue(0, 0, 255, 128);
+    Translucent.setColor(QPalette::Button, HalfBlue);
+    QGuiApplication::setPalette(Translucent);
+    const auto Draw = [](TCanvas& Canvas) {
+        Canvas.Brush.Color = clRed;
+        Canvas.Pen.Color = clBtnFace;
+        Canvas.Rectangle({2, 1, 10, 7});
+    };
+    for (const qreal Ratio : {1.0, 2.0}) {
+        QImage Wanted(qRound(12 * Ratio), qRound(8 * Ratio), QImage::Format_RGB32);
+        Wanted.setDevicePixelRatio(Ratio);
+        Wanted.fill(Qt::white);
+        {
+            QPainter Painter(&Wanted);
+            Painter.fillRect(QRect(2, 1, 8, 6), HalfBlue);
+            Painter.fillRect(QRect(3, 2, 6, 4), Qt::white);
+            Painter.fillRect(QRect(3, 2, 6, 4), Qt::red);
+        }
+        for (const Rendering How : {Rendering::OldestFirst, Rendering::Chosen, Rendering::NewestFirst}) {
+            const QImage Painted = PaintImage(12, 8, {0, 0, 12, 8}, Draw, Ratio, How);
+            EXPECT_EQ(Painted, Wanted) << "at " << Ratio << ", way " << static_cast<int>(How)
+                                       << Picture(Painted) << "\nwanted" << Picture(Wanted);
+        }
+    }
+    QGuiApplication::setPalette(Saved);
+}
+
+// What lies under the figures where the platform leaves the clip unpainted is laid first, unless the
+// first figure is an opaque fill of the whole clip: a fill one pixel short of any edge, or a translucent
+// one, leaves the backdrop to show. The canvas then tells whether its drawing starts opaque over the
+// clip, so that the platform may paint nothing under the next paint.
+TEST(Rendering, TheBackdropShowsWhereTheFirstFillDoesNotCoverTheClipOpaquely) {
+    const QPalette Saved = QGuiApplication::palette();
+    QPalette Translucent = Saved;
+    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
+    QGuiApplication::setPalette(Translucent);
+    constexpr int W = 10;
+    constexpr int H = 8;
+    const struct {
+        const char* What;
+        TRect Fill;
+        TColor Colour;
+        bool Covers;
+    } Cases[] = {
+        {"the whole clip", {0, 0, W, H}, clWhite, true},
+        {"past every edge", {-3, -2, W + 4, H + 1}, clRed, true},
+        {"one short of the left", {1, 0, W, H}, clWhite, false},
+        {"one short of the top", {0, 1, W, H}, clWhite, false},
+        {"one short of the right", {0, 0, W - 1, H}, clWhite, false},
+        {"one short of the bottom", {0, 0, W, H - 1}, clWhite, false},
+        {"translucent over the whole clip", {0, 0, W, H}, clBtnFace, false},
+    };
+    const QColor Backdrop(0, 128, 0);
+    for (const auto& Case : Cases) {
+        for (const Rendering How : {Rendering::Chosen, Rendering::OldestFirst}) {
+            SCOPED_TRACE(testing::Message()
+                         << Case.What << (How == Rendering::Chosen ? ", chosen" : ", as they come"));
+            const auto Draw = [&](TCanvas& Canvas) {
+                Canvas.Brush.Color = Case.Colour;
+                Canvas.FillRect(Case.Fill);
+                Canvas.Brush.Color = clBlue;
+                Canvas.Pen.Color = clBlack;
+                Canvas.Rectangle({3, 2, 7, 6});
+            };
+            QImage Painted(W, H, QImage::Format_RGB32);
+            Painted.fill(Qt::black);
+            QImage Wanted = Painted;
+            TCanvas Canvas;
+            {
+                QPainter Painter(&Painted);
+                PaintSession Session(Canvas, Painter, {0, 0, W, H}, How);
+                Session.SetBackdrop(Backdrop);
+                Draw(Canvas);
+                Session.Finish();
+            }
+            {
+                QPainter Painter(&Wanted);
+                if (!Case.Covers)
+                    Painter.fillRect(QRect(0, 0, W, H), Backdrop);
+                TCanvas Plain;
+                PaintSession Session(Plain, Painter, {0, 0, W, H}, Rendering::OldestFirst);
+                Draw(Plain);
+            }
+            EXPECT_EQ(Painted, Wanted) << Picture(Painted) << "\nwanted" << Picture(Wanted);
+            if (How == Rendering::Chosen) {
+                EXPECT_EQ(PaintSession::StartsOpaque(Canvas, {0, 0, W, H}), Case.Covers);
+            }
+        }
+    }
+    QGuiApplication::setPalette(Saved);
 }
 
 // A drawing that covers the clip many times over goes newest first, unless a colour anywhere in it is
@@ -458,13 +563,14 @@ TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
         for (const qreal Ratio : {1.0, 2.0})
             for (const bool Clipped : {false, true}) {
                 const QImage Reference = Paint(Format, Ratio, Clipped, std::nullopt);
-                for (const Rendering How : {Rendering::OldestFirst, Rendering::NewestFirst, Rendering::Chosen})
+                for (const Rendering How :
+                     {Rendering::OldestFirst, Rendering::NewestFirst, Rendering::Chosen})
                     EXPECT_EQ(Paint(Format, Ratio, Clipped, How), Reference)
                         << "format " << Format << " at " << Ratio
                         << (Clipped ? ", clipped by the painter" : "")
-                        << (How == Rendering::Chosen   ? ", chosen"
+                        << (How == Rendering::Chosen        ? ", chosen"
                             : How == Rendering::OldestFirst ? ", directly"
-                                                       : ", newest first")
+                                                            : ", newest first")
                         << Picture(Paint(Format, Ratio, Clipped, How)) << "\nexpected" << Picture(Reference);
             }
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -325,6 +326,40 @@ TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
             ASSERT_TRUE(QtPaints([&] { Form->Area->SetBounds(0, 0, W, H); }));
         }
     }
+}
+
+// A Repaint of a window shown but not exposed yet paints nothing, and the drawing changes again before
+// Qt's first paint: that paint must show the drawing as it is then, and the Repaint after it send only
+// what changed since.
+TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThereThen) {
+    auto Fresh = TRepaintForm::FromText(R"({"Name": "Fresh", "Class": "TRepaintForm",
+        "Properties": {"Width": 216, "Height": 158},
+        "Children": [{"Name": "Area", "Class": "TPaintBox",
+            "Properties": {"Left": 0, "Top": 0, "Width": 200, "Height": 120}}]})",
+                                        "fresh.json");
+    std::vector<Figure> Drawing = {{false, {20, 10, 90, 70}, clRed}};
+    Fresh->Area->OnPaint = [&](TObject&) { Draw(Fresh->Area->Canvas, {0, 0, W, H}, Drawing, SIZE_MAX); };
+    PaintEvents FreshEvents;
+    WidgetOf(*Fresh->Area).installEventFilter(&FreshEvents);
+    Fresh->Show();
+    ASSERT_FALSE(WidgetOf(*Fresh).windowHandle()->isExposed()) << "exposed before the event loop ran";
+    Fresh->Area->Repaint();
+    Drawing.push_back({true, {60, 40, 150, 110}, clGreen});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&WidgetOf(*Fresh)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FreshEvents.Written.isEmpty(); }));
+    const auto ShownOf = [&] {
+        const auto& Image = *static_cast<QImage*>(WidgetOf(*Fresh).backingStore()->paintDevice());
+        return Image.copy(0, 0, qRound(W * Ratio()), qRound(H * Ratio()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_EQ(ShownOf(), Whole(Drawing)) << Picture(ShownOf()) << "\nexpected" << Picture(Whole(Drawing));
+    Drawing.push_back({false, {150, 30, 121, 85}, clBlue});
+    FreshEvents.Written = QRegion();
+    Fresh->Area->Repaint();
+    const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
+    EXPECT_EQ(FreshEvents.Written.subtracted(QRect(121, 30, 29, 55).adjusted(-Slack, -Slack, Slack, Slack)),
+              QRegion());
+    ASSERT_EQ(ShownOf(), Whole(Drawing)) << Picture(ShownOf()) << "\nexpected" << Picture(Whole(Drawing));
 }
 
 // A drawing that starts by covering the area with an opaque fill is painted over nothing of the form's:
