@@ -11,6 +11,8 @@
 #include "XRelay.h"
 #include "XSession.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -69,6 +71,8 @@ struct Case {
     int Scale;
     XReach Path;
     bool Plain;
+    // Started under taskset -c 0, as on a machine or in a container that grants one processor.
+    bool OneProcessor{false};
 };
 
 constexpr Case Cases[] = {
@@ -115,6 +119,8 @@ constexpr ResizeCase ResizeCases[] = {
     {{3840, 2160, 10'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
     {{3840, 2160, 100'000, 1, XReach::Local, false}, Layout::ThreeQuarters, true},
     {{3840, 2160, 2'000, 1, XReach::Local, true}, Layout::Sparse},
+    {{3840, 2160, 0, 1, XReach::Local, true, true}, Layout::ThreeQuarters},
+    {{3840, 2160, 2'000, 1, XReach::Local, true, true}, Layout::ThreeQuarters},
 };
 
 // A drag in the drawing area's own pixels, from one corner to the opposite one, with the colour list's
@@ -161,8 +167,44 @@ double Milliseconds(Clock::duration Duration) {
     return std::chrono::duration<double, std::milli>(Duration).count();
 }
 
+// The processor time that every thread of a process has had so far, in milliseconds, from the
+// scheduler's own count in nanoseconds; and how many threads it has.
+double ProcessorMilliseconds(pid_t Pid) {
+    double Total = 0;
+    const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
+    if (DIR* Folder = opendir(Tasks.c_str())) {
+        while (const dirent* Entry = readdir(Folder)) {
+            std::ifstream Stat(Tasks + "/" + Entry->d_name + "/schedstat");
+            double Nanoseconds = 0;
+            if (Entry->d_name[0] != '.' && Stat >> Nanoseconds)
+                Total += Nanoseconds / 1e6;
+        }
+        closedir(Folder);
+    }
+    return Total;
+}
+
+int ThreadCount(pid_t Pid) {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("Threads:", 0) == 0)
+            return std::stoi(Line.substr(8));
+    return -1;
+}
+
+std::vector<std::string> CommandFor(const Subject& Who, const Case& What) {
+    if (What.OneProcessor)
+        return {"taskset", "-c", "0", Who.Executable};
+    return {Who.Executable};
+}
+
 struct Measurement {
     std::vector<double> Milliseconds;
+    // Per timed grow: the processor time of all the program's threads, from the grow until its repaint
+    // has reached the server and the program has gone quiet.
+    std::vector<double> ProcessorMilliseconds;
+    // After the last timed grow.
+    int Threads{};
     // Per timed release, where the bytes to the server are counted.
     std::vector<double> Bytes;
     long ResidentKiB{};
@@ -176,7 +218,7 @@ public:
     Session(XDisplay& AScreen, const std::string& Server, const Subject& AWho, const Case& AWhat,
             const XRelay* ACounter)
         : Screen(AScreen), Who(AWho), What(AWhat), Counter(ACounter),
-          Run(std::vector<std::string>{AWho.Executable}, Server,
+          Run(CommandFor(AWho, AWhat), Server,
               AWhat.Scale == 1 ? std::vector<std::pair<std::string, std::string>>{}
                                : std::vector<std::pair<std::string, std::string>>{
                                      {"QT_SCALE_FACTOR", std::to_string(AWhat.Scale)}}) {}
@@ -395,6 +437,7 @@ private:
             // What the smaller window shows was all there before, so no pixel says when its repaint is done:
             // it is given several times the slowest repaint yet.
             std::this_thread::sleep_for(150ms + 3 * Slowest);
+            const double ProcessorBefore = ProcessorMilliseconds(Run.Pid());
             Screen.Resize(Window, Device(What.Width), Device(What.Height));
             const auto Resized = Clock::now();
             for (int Polls = 1;; ++Polls) {
@@ -411,9 +454,14 @@ private:
             }
             const Clock::duration Elapsed = Clock::now() - Resized;
             Slowest = std::max(Slowest, Elapsed);
-            if (Grown > 0)
+            // The rest of the repaint's flush and the threads' own ends, before the processor time is read.
+            std::this_thread::sleep_for(100ms);
+            if (Grown > 0) {
                 Result.Milliseconds.push_back(Milliseconds(Elapsed));
+                Result.ProcessorMilliseconds.push_back(ProcessorMilliseconds(Run.Pid()) - ProcessorBefore);
+            }
         }
+        Result.Threads = ThreadCount(Run.Pid());
     }
 
     // A patch of the part that the grow from SmallWidth x SmallHeight uncovers, as near its bottom right
@@ -571,6 +619,10 @@ void MeasureReleases(const Server& Local, const Server& Remote) {
 }
 
 const char* ResizeTarget(const ResizeCase& Of) {
+    if (Of.Window.Width == 3840 && Of.Window.Shapes == 0 && !Of.Window.OneProcessor)
+        return "CPU at most 1.0";
+    if (Of.Window.OneProcessor)
+        return "threads no more than plain Qt's";
     if (Of.Window.Width != 1920 || Of.Of != Layout::ThreeQuarters)
         return "";
     switch (Of.Window.Shapes) {
@@ -595,6 +647,8 @@ void MeasureResizes(const Server& Local, bool Long) {
         const ResizeCase& Of;
         Summary Ours;
         std::optional<Summary> Plain;
+        Measurement OursRun;
+        Measurement PlainRun;
     };
     std::vector<Row> Rows;
     for (const ResizeCase& Of : ResizeCases) {
@@ -603,25 +657,40 @@ void MeasureResizes(const Server& Local, bool Long) {
         const std::vector<Shape> Shapes = MakeShapes(Of);
         Measurement Runs[2];
         MeasureBoth(Local, Of.Window, Shapes, Session::Timing::Resizes, Rows.size() % 2 != 0, Runs);
-        Rows.push_back({Of, Summarise(Runs[0].Milliseconds), std::nullopt});
+        Rows.push_back({Of, Summarise(Runs[0].Milliseconds), std::nullopt, Runs[0], Runs[1]});
         if (Of.Window.Plain)
             Rows.back().Plain = Summarise(Runs[1].Milliseconds);
     }
     std::printf(
-        "\n| client area | drawing | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio | "
-        "target |\n|---|---|---|---|---|---|---|\n");
-    for (const auto& [Of, Ours, Plain] : Rows) {
+        "\n| client area | drawing | shapes | processors | pellandor ms (min-max) | plain Qt ms (min-max) | "
+        "ratio | pellandor CPU ms | plain Qt CPU ms | CPU ratio | threads | target |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [Of, Ours, Plain, OursRun, PlainRun] : Rows) {
+        const Summary OursCpu = Summarise(OursRun.ProcessorMilliseconds);
         char PlainText[64] = "not run";
         char Ratio[16] = "";
+        char PlainCpu[24] = "";
+        char CpuRatio[16] = "";
+        char Threads[24];
+        std::snprintf(Threads, sizeof Threads, "%d", OursRun.Threads);
         if (Plain) {
+            const Summary Cpu = Summarise(PlainRun.ProcessorMilliseconds);
             std::snprintf(PlainText, sizeof PlainText, "%.2f (%.2f-%.2f)", Plain->Median, Plain->Least,
                           Plain->Most);
             std::snprintf(Ratio, sizeof Ratio, "%.3f", Ours.Median / Plain->Median);
+            std::snprintf(PlainCpu, sizeof PlainCpu, "%.2f", Cpu.Median);
+            std::snprintf(CpuRatio, sizeof CpuRatio, "%.3f", OursCpu.Median / Cpu.Median);
+            std::snprintf(Threads, sizeof Threads, "%d / %d", OursRun.Threads, PlainRun.Threads);
         }
-        std::printf("| %d x %d | %s | %d | %.2f (%.2f-%.2f) | %s | %s | %s |\n", Of.Window.Width,
-                    Of.Window.Height, Of.Window.Shapes == 0 ? "empty" : NameOf(Of.Of), Of.Window.Shapes,
-                    Ours.Median, Ours.Least, Ours.Most, PlainText, Ratio, ResizeTarget(Of));
+        std::printf("| %d x %d | %s | %d | %s | %.2f (%.2f-%.2f) | %s | %s | %.2f | %s | %s | %s | %s |\n",
+                    Of.Window.Width, Of.Window.Height, Of.Window.Shapes == 0 ? "empty" : NameOf(Of.Of),
+                    Of.Window.Shapes, Of.Window.OneProcessor ? "1 (taskset)" : "all", Ours.Median, Ours.Least,
+                    Ours.Most, PlainText, Ratio, OursCpu.Median, PlainCpu, CpuRatio, Threads,
+                    ResizeTarget(Of));
     }
+    std::printf("\nCPU ms: the processor time of all of a program's threads over one grow, from the grow\n"
+                "until 100 ms after the grown part read white (medians). threads: pellandor's / plain Qt's\n"
+                "after the last grow.\n");
 }
 
 } // namespace
