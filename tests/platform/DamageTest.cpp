@@ -35,6 +35,13 @@ std::string Uncovered(const Damage& Changed, const std::vector<TRect>& Added) {
 // A few boxes are kept apart; one more than the damage keeps apart merges them all into one box, which
 // must still hold each, the newest too where it lies outside all the others.
 TEST(Damage, HoldsEveryBoxAddedHoweverManyThereAre) {
+    // As many small boxes, apart from each other, as the damage keeps apart.
+    const std::vector<TRect> Apart = {{0, 0, 2, 2},   {4, 0, 6, 2},   {8, 0, 10, 2},  {12, 0, 14, 2},
+                                      {16, 0, 18, 2}, {20, 0, 22, 2}, {24, 0, 26, 2}, {28, 0, 30, 2}};
+    const auto Then = [](std::vector<TRect> Boxes, const std::vector<TRect>& More) {
+        Boxes.insert(Boxes.end(), More.begin(), More.end());
+        return Boxes;
+    };
     const struct {
         const char* What;
         std::vector<TRect> Added;
@@ -46,50 +53,10 @@ TEST(Damage, HoldsEveryBoxAddedHoweverManyThereAre) {
         {"a box cut to the area", {{-10, -10, 10, 10}}, 1},
         {"a box inside the last", {{10, 10, 30, 30}, {12, 12, 20, 20}}, 1},
         {"a box holding the last", {{12, 12, 20, 20}, {10, 10, 30, 30}}, 2},
-        {"as many apart as kept",
-         {{0, 0, 2, 2},
-          {4, 0, 6, 2},
-          {8, 0, 10, 2},
-          {12, 0, 14, 2},
-          {16, 0, 18, 2},
-          {20, 0, 22, 2},
-          {24, 0, 26, 2},
-          {28, 0, 30, 2}},
-         8},
-        {"one more, outside all the others",
-         {{0, 0, 2, 2},
-          {4, 0, 6, 2},
-          {8, 0, 10, 2},
-          {12, 0, 14, 2},
-          {16, 0, 18, 2},
-          {20, 0, 22, 2},
-          {24, 0, 26, 2},
-          {28, 0, 30, 2},
-          {50, 40, 60, 47}},
-         1},
-        {"one more, the first outside all the others",
-         {{50, 40, 60, 47},
-          {0, 0, 2, 2},
-          {4, 0, 6, 2},
-          {8, 0, 10, 2},
-          {12, 0, 14, 2},
-          {16, 0, 18, 2},
-          {20, 0, 22, 2},
-          {24, 0, 26, 2},
-          {28, 0, 30, 2}},
-         1},
-        {"more again after merging",
-         {{0, 0, 2, 2},
-          {4, 0, 6, 2},
-          {8, 0, 10, 2},
-          {12, 0, 14, 2},
-          {16, 0, 18, 2},
-          {20, 0, 22, 2},
-          {24, 0, 26, 2},
-          {28, 0, 30, 2},
-          {30, 30, 32, 32},
-          {60, 46, 64, 48}},
-         2},
+        {"as many apart as kept", Apart, 8},
+        {"one more, outside all the others", Then(Apart, {{50, 40, 60, 47}}), 1},
+        {"one more, the first outside all the others", Then({{50, 40, 60, 47}}, Apart), 1},
+        {"more again after merging", Then(Apart, {{30, 30, 32, 32}, {60, 46, 64, 48}}), 2},
     };
     for (const auto& Case : Cases) {
         Damage Changed;

@@ -69,6 +69,25 @@ std::vector<Figure> RandomDrawing(std::mt19937& Random, int W, int H, int Count)
     return Drawing;
 }
 
+// While it lives, the desktop's button colour, clBtnFace, is HalfBlue: a translucent colour that a
+// figure can be given by name. Restored however the test ends.
+class TranslucentButtonColour {
+public:
+    static inline const QColor HalfBlue{0, 0, 255, 128};
+
+    TranslucentButtonColour() {
+        QPalette Translucent = FSaved;
+        Translucent.setColor(QPalette::Button, HalfBlue);
+        QGuiApplication::setPalette(Translucent);
+    }
+    ~TranslucentButtonColour() { QGuiApplication::setPalette(FSaved); }
+    TranslucentButtonColour(const TranslucentButtonColour&) = delete;
+    TranslucentButtonColour& operator=(const TranslucentButtonColour&) = delete;
+
+private:
+    const QPalette FSaved = QGuiApplication::palette();
+};
+
 void DrawAll(TCanvas& Canvas, const std::vector<Figure>& Drawing) {
     for (const Figure& F : Drawing) {
         Canvas.Brush.Color = F.Brush;
@@ -353,10 +372,7 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
 
 // A translucent colour must blend with what lies under it, so its paint cannot be written newest first.
 TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
-    const QPalette Saved = QGuiApplication::palette();
-    QPalette Translucent = Saved;
-    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
-    QGuiApplication::setPalette(Translucent);
+    const TranslucentButtonColour Translucent;
     const auto Draw = [](TCanvas& Canvas) {
         Canvas.Brush.Color = clRed;
         Canvas.Rectangle({0, 0, 8, 8});
@@ -366,7 +382,6 @@ TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
     const QImage Reference = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::OldestFirst);
     const QImage Chosen = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::Chosen);
     const QImage Newest = PaintImage(12, 12, {0, 0, 12, 12}, Draw, 1.0, Rendering::NewestFirst);
-    QGuiApplication::setPalette(Saved);
     EXPECT_NE(Reference.pixel(4, 4), Reference.pixel(10, 10)) << "the red shows through the blue";
     EXPECT_EQ(Chosen, Reference);
     EXPECT_EQ(Newest, Reference);
@@ -376,11 +391,7 @@ TEST(Rendering, ATranslucentColourIsBlendedOverWhatLiesUnderIt) {
 // figure is written through the painter, not straight into the image. The pixels wanted are the
 // painter's own fills of the outline and the inside, in every way and at ratios 1 and 2.
 TEST(Rendering, ATranslucentOutlineOverAnOpaqueBrushIsBlended) {
-    const QPalette Saved = QGuiApplication::palette();
-    QPalette Translucent = Saved;
-    const QColor HalfBlue(0, 0, 255, 128);
-    Translucent.setColor(QPalette::Button, HalfBlue);
-    QGuiApplication::setPalette(Translucent);
+    const TranslucentButtonColour Translucent;
     const auto Draw = [](TCanvas& Canvas) {
         Canvas.Brush.Color = clRed;
         Canvas.Pen.Color = clBtnFace;
@@ -392,7 +403,7 @@ TEST(Rendering, ATranslucentOutlineOverAnOpaqueBrushIsBlended) {
         Wanted.fill(Qt::white);
         {
             QPainter Painter(&Wanted);
-            Painter.fillRect(QRect(2, 1, 8, 6), HalfBlue);
+            Painter.fillRect(QRect(2, 1, 8, 6), TranslucentButtonColour::HalfBlue);
             Painter.fillRect(QRect(3, 2, 6, 4), Qt::white);
             Painter.fillRect(QRect(3, 2, 6, 4), Qt::red);
         }
@@ -402,7 +413,6 @@ TEST(Rendering, ATranslucentOutlineOverAnOpaqueBrushIsBlended) {
                                        << Picture(Painted) << "\nwanted" << Picture(Wanted);
         }
     }
-    QGuiApplication::setPalette(Saved);
 }
 
 // What lies under the figures where the platform leaves the clip unpainted is laid first, unless the
@@ -410,10 +420,7 @@ TEST(Rendering, ATranslucentOutlineOverAnOpaqueBrushIsBlended) {
 // one, leaves the backdrop to show. The canvas then tells whether its drawing starts opaque over the
 // clip, so that the platform may paint nothing under the next paint.
 TEST(Rendering, TheBackdropShowsWhereTheFirstFillDoesNotCoverTheClipOpaquely) {
-    const QPalette Saved = QGuiApplication::palette();
-    QPalette Translucent = Saved;
-    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
-    QGuiApplication::setPalette(Translucent);
+    const TranslucentButtonColour Translucent;
     constexpr int W = 10;
     constexpr int H = 8;
     const struct {
@@ -467,17 +474,13 @@ TEST(Rendering, TheBackdropShowsWhereTheFirstFillDoesNotCoverTheClipOpaquely) {
             }
         }
     }
-    QGuiApplication::setPalette(Saved);
 }
 
 // A drawing that covers the clip many times over goes newest first, unless a colour anywhere in it is
 // translucent: each row puts one translucent colour somewhere, as a brush or as a pen alone. Drawn as
 // the paint chooses, every row must blend as drawing each figure in turn does.
 TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
-    const QPalette Saved = QGuiApplication::palette();
-    QPalette Translucent = Saved;
-    Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
-    QGuiApplication::setPalette(Translucent);
+    const TranslucentButtonColour Translucent;
     constexpr int Count = 40;
     const struct {
         const char* Where;
@@ -509,7 +512,6 @@ TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
         const QImage Chosen = PaintImage(24, 24, {0, 0, 24, 24}, Draw, 1.0, Rendering::Chosen);
         EXPECT_EQ(Chosen, Reference) << Row.Where << Picture(Chosen) << "\nexpected" << Picture(Reference);
     }
-    QGuiApplication::setPalette(Saved);
 }
 
 // The canvas writes straight into a painter's image only where that gives the painter's own pixels: an
