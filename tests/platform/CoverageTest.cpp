@@ -128,7 +128,8 @@ TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
             const std::int32_t BlocksRight =
                 Box.Left + ((End - 1 - Box.Left) / Coverage::Block + 1) * Coverage::Block;
             bool AllTaken = true;
-            for (std::int32_t Row = BlockRowTop; Row < std::min(Box.Bottom, BlockRowTop + Coverage::Block); ++Row)
+            for (std::int32_t Row = BlockRowTop; Row < std::min(Box.Bottom, BlockRowTop + Coverage::Block);
+                 ++Row)
                 AllTaken = AllTaken && !Model.Open(Row, BlocksLeft, BlocksRight);
             ASSERT_EQ(Free.BlockRowTaken(In, Free.BlocksOf(Start, End)), Free.Counting() && AllTaken)
                 << "round " << Round << " step " << Step;

@@ -312,6 +312,88 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
     }
 }
 
+// The chooser at its edges: oldest first for no figure and for any translucent one, whatever is asked;
+// newest first where asked, or once the figures pile up one pixel past the layers that pay for the walk,
+// counted over the clip's pixels. The background that starts a paint by covering the clip is not
+// counted, a fill that falls one pixel short of it is.
+TEST(Rendering, TheChooserTakesTheWalkOnlyOnePixelPastItsLayers) {
+    const TRect Clip{10, 20, 110, 70}; // 5,000 pixels
+    const auto Pile = [&](std::int64_t Pixels, std::size_t Count = 10, bool Opaque = true) {
+        return Overdraw{Pixels, Count, Opaque};
+    };
+    const struct {
+        const char* What;
+        Overdraw Figures;
+        Rendering How;
+        bool Straight;
+        Path Wanted;
+    } Cases[] = {
+        {"no figure, newest first asked for", Pile(0, 0), Rendering::NewestFirst, true, Path::OldestFirst},
+        {"a translucent figure, newest first asked for", Pile(1'000'000, 10, false), Rendering::NewestFirst,
+         true, Path::OldestFirst},
+        {"one opaque pixel, newest first asked for", Pile(1, 1), Rendering::NewestFirst, false,
+         Path::NewestFirst},
+        {"straight, at the layers", Pile(NewestFirstLayersStraight * 5'000), Rendering::Chosen, true,
+         Path::OldestFirst},
+        {"straight, one past", Pile(NewestFirstLayersStraight * 5'000 + 1), Rendering::Chosen, true,
+         Path::NewestFirst},
+        {"through the painter, at the layers", Pile(NewestFirstLayersPainted * 5'000), Rendering::Chosen,
+         false, Path::OldestFirst},
+        {"through the painter, one past", Pile(NewestFirstLayersPainted * 5'000 + 1), Rendering::Chosen,
+         false, Path::NewestFirst},
+        {"translucent, far past", Pile(1'000'000, 10, false), Rendering::Chosen, true, Path::OldestFirst},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ChoosePath(Case.Figures, Clip, Case.How, Case.Straight), Case.Wanted) << Case.What;
+
+    const auto Weighed = [&](std::initializer_list<DisplayItem> Items) {
+        Overdraw Figures;
+        for (const DisplayItem& Item : Items)
+            Figures.Add(Item, Clip);
+        return Figures.Pixels;
+    };
+    const DisplayItem Background{0, 0, 200, 100, 0xFFFFFFFF, 0xFFFFFFFF, FigureKind::Fill};
+    const DisplayItem Short{10, 20, 109, 70, 0xFFFFFFFF, 0xFFFFFFFF, FigureKind::Fill};
+    const DisplayItem Box{0, 0, 20, 30, 0xFFFF0000, 0xFF000000, FigureKind::Rectangle};
+    EXPECT_EQ(Weighed({Background, Box}), 100) << "the background first";
+    EXPECT_EQ(Weighed({Box, Background}), 100 + 5'000) << "a covering fill after a figure";
+    EXPECT_EQ(Weighed({Background, Background}), 5'000) << "a second covering fill";
+    EXPECT_EQ(Weighed({Short}), 4'950) << "a fill one pixel short";
+}
+
+// A write is shared out only where its rows go straight into the image, the clip holds at least
+// SharedPixels and the figures cover at least SharedFigures: one stripe a processor, up to Most.
+TEST(Rendering, AWriteIsSharedOutOnlyFromItsThresholdsOn) {
+    QImage Image(1024, 1024, QImage::Format_RGB32);
+    QPainter Painter(&Image);
+    Workers Threads;
+    const std::size_t Shared = std::min(Stripes::Most, Threads.Processors());
+    // 1024 x 512 is SharedPixels, one row fewer is below it.
+    static_assert(Stripes::SharedPixels == 1024 * 512);
+    const TRect Enough{0, 0, 1024, 512};
+    const TRect OneRowShort{0, 0, 1024, 511};
+    const struct {
+        const char* What;
+        TRect Clip;
+        std::int64_t Figures;
+        bool Straight;
+        std::size_t Wanted;
+    } Cases[] = {
+        {"at both thresholds", Enough, Stripes::SharedFigures, true, Shared},
+        {"figures one pixel short", Enough, Stripes::SharedFigures - 1, true, 1},
+        {"a clip one row short", OneRowShort, Stripes::SharedFigures, true, 1},
+        {"through the painter", Enough, Stripes::SharedFigures * 4, false, 1},
+        {"far past both", {0, 0, 1024, 1024}, Stripes::SharedFigures * 4, true, Shared},
+    };
+    for (const auto& Case : Cases) {
+        const std::optional<ImageTarget> Target = ImageTarget::Of(Painter, Case.Clip);
+        ASSERT_TRUE(Target) << Case.What;
+        EXPECT_EQ(Stripes::For(Case.Straight ? &*Target : nullptr, Case.Clip, Case.Figures, Threads),
+                  Case.Wanted)
+            << Case.What;
+    }
+}
+
 // The newest-first walk keeps its storage from paint to paint for the sizes a window has, and gives back
 // what a paint of a very large area with many figures needed, so that it does not hold megabytes for the
 // life of the window.

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,9 +102,65 @@ TEST(Workers, AControlGroupsQuotaGrantsItsProcessorsRoundedUp) {
         {" 100000 100000", std::nullopt},
         {"100000 100000 7", std::nullopt},
         {"100000 x", std::nullopt},
+        {"150000x100000", std::nullopt},
+        {"150000\t100000", std::nullopt},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ProcessorsOfQuota(Case.Text), Case.Processors) << '"' << Case.Text << '"';
+}
+
+// The quota is read from the groups /proc/self/cgroup names, each and every group above it, in a tree of
+// the test's own: the least quota anywhere up the tree counts, and only the cpu controller's or the
+// unified hierarchy's files are read.
+TEST(Workers, TheLeastQuotaUpTheProcesssControlGroupsCounts) {
+    const struct {
+        const char* What;
+        const char* Groups;
+        std::vector<std::pair<const char*, const char*>> Files;
+        std::optional<std::size_t> Processors;
+    } Cases[] = {
+        {"no quota anywhere", "0::/a/b\n", {{"sys/fs/cgroup/a/b/cpu.max", "max 100000"}}, std::nullopt},
+        {"the unified group's own", "0::/a/b\n", {{"sys/fs/cgroup/a/b/cpu.max", "250000 100000"}}, 3},
+        {"a group above, less than its own",
+         "0::/a/b\n",
+         {{"sys/fs/cgroup/a/b/cpu.max", "400000 100000"}, {"sys/fs/cgroup/a/cpu.max", "150000 100000"}},
+         2},
+        {"the root's", "0::/a/b\n", {{"sys/fs/cgroup/cpu.max", "100000 100000"}}, 1},
+        {"the older cpu controller's",
+         "5:memory:/a\n4:cpu,cpuacct:/a/b\n",
+         {{"sys/fs/cgroup/cpu,cpuacct/a/b/cpu.cfs_quota_us", "-1"},
+          {"sys/fs/cgroup/cpu,cpuacct/a/b/cpu.cfs_period_us", "100000"},
+          {"sys/fs/cgroup/cpu,cpuacct/a/cpu.cfs_quota_us", "300000"},
+          {"sys/fs/cgroup/cpu,cpuacct/a/cpu.cfs_period_us", "100000"}},
+         3},
+        {"another controller's files",
+         "5:memory:/a\n4:cpu,cpuacct:/a\n",
+         {{"sys/fs/cgroup/memory/a/cpu.cfs_quota_us", "100000"},
+          {"sys/fs/cgroup/memory/a/cpu.cfs_period_us", "100000"},
+          {"sys/fs/cgroup/memory/a/cpu.max", "100000 100000"}},
+         std::nullopt},
+        {"a controller only named like cpu",
+         "4:cpuset:/a\n",
+         {{"sys/fs/cgroup/cpuset/a/cpu.cfs_quota_us", "100000"},
+          {"sys/fs/cgroup/cpuset/a/cpu.cfs_period_us", "100000"}},
+         std::nullopt},
+        {"no groups at all", nullptr, {}, std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        char Template[] = "/tmp/pellandor-groups.XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        const std::filesystem::path Root = Template;
+        if (Case.Groups != nullptr) {
+            std::filesystem::create_directories(Root / "proc/self");
+            std::ofstream(Root / "proc/self/cgroup") << Case.Groups;
+        }
+        for (const auto& [Path, Text] : Case.Files) {
+            std::filesystem::create_directories((Root / Path).parent_path());
+            std::ofstream(Root / Path) << Text << "\n";
+        }
+        EXPECT_EQ(ProcessorsOfControlGroups(Root.string()), Case.Processors) << Case.What;
+        std::filesystem::remove_all(Root);
+    }
 }
 
 // A part that fails does not stop the others: the job ends once all have run, then the failure is the

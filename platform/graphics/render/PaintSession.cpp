@@ -10,27 +10,6 @@
 
 namespace {
 
-// The layers of figures over the clip, the background not counted, above which writing newest first
-// pays: below them, the oldest-first pass writes little more than the newest-first walk, at less cost a
-// pixel. Rows straight into the image cost so little a pixel that only a deep pile pays for the walk;
-// through the painter, every pixel not written saves a fill's share.
-constexpr std::int64_t NewestFirstLayersStraight = 5;
-constexpr std::int64_t NewestFirstLayersPainted = 1;
-
-// The two ways a recorded paint's figures are written, each giving the pixels of the other.
-enum class Path { NewestFirst, OldestFirst };
-
-// The chooser: a translucent figure must be blended over what lies under it, in order; otherwise the
-// walk pays where the figures pile up.
-Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight) {
-    if (!Figures.Opaque || Figures.Count == 0)
-        return Path::OldestFirst;
-    if (How == Rendering::NewestFirst)
-        return Path::NewestFirst;
-    const std::int64_t Layers = Straight ? NewestFirstLayersStraight : NewestFirstLayersPainted;
-    return Figures.Pixels > Layers * PixelCount(Clip) ? Path::NewestFirst : Path::OldestFirst;
-}
-
 // Fills Clip with Backdrop unless First, the first figure written there (null for none), covers it.
 void FillUnder(QPainter& Painter, const TRect& Clip, const DisplayItem* First, const QBrush& Backdrop) {
     if (First == nullptr || !CoversOpaquely(*First, Clip))
@@ -80,6 +59,15 @@ bool HasMemory(std::unique_ptr<CanvasMemory>& Memory) {
 }
 
 } // namespace
+
+Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight) {
+    if (!Figures.Opaque || Figures.Count == 0)
+        return Path::OldestFirst;
+    if (How == Rendering::NewestFirst)
+        return Path::NewestFirst;
+    const std::int64_t Layers = Straight ? NewestFirstLayersStraight : NewestFirstLayersPainted;
+    return Figures.Pixels > Layers * PixelCount(Clip) ? Path::NewestFirst : Path::OldestFirst;
+}
 
 PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
     : FCanvas(Canvas), FPainter(&Painter), FClipRect(ClipRect), FHow(How),

@@ -48,6 +48,22 @@ struct Overdraw {
     }
 };
 
+// The layers of figures over the clip, the background not counted, above which writing newest first
+// pays: below them, the oldest-first pass writes little more than the newest-first walk, at less cost a
+// pixel. Rows straight into the image cost so little a pixel that only a deep pile pays for the walk;
+// through the painter, every pixel not written saves a fill's share.
+inline constexpr std::int64_t NewestFirstLayersStraight = 5;
+inline constexpr std::int64_t NewestFirstLayersPainted = 1;
+
+// The two ways a recorded paint's figures are written, each giving the pixels of the other.
+enum class Path { NewestFirst, OldestFirst };
+
+// The chooser, for figures written into Clip straight into the image or (Straight false) through the
+// painter: oldest first wherever a figure is translucent, since it must be blended over what lies under
+// it, in order; newest first where How asks for it, or where the figures pile up more than the layers
+// above over the clip.
+Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight);
+
 // Lends a canvas to its control for the length of one paint: while it lives, the canvas hands it its
 // figures, within the clip rectangle, and it records them or writes them through a painter. The canvas
 // takes over the painter's pen and brush.

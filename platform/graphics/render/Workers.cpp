@@ -20,44 +20,12 @@ std::string FirstLineOf(const std::string& Path) {
     return Line;
 }
 
-// The least quota among the process's control groups and the groups above them: a container's limit is
-// often set on a group above the one the process is in, or is the only one its view of the tree shows.
-std::optional<std::size_t> QuotaOfControlGroups() {
-    std::optional<std::size_t> Least;
-    std::ifstream Groups("/proc/self/cgroup");
-    for (std::string Line; std::getline(Groups, Line);) {
-        // "ID:CONTROLLERS:PATH"; the unified hierarchy names no controllers.
-        const std::size_t First = Line.find(':');
-        const std::size_t Second = First == std::string::npos ? First : Line.find(':', First + 1);
-        if (Second == std::string::npos)
-            continue;
-        const std::string Controllers = Line.substr(First + 1, Second - First - 1);
-        const bool Unified = Controllers.empty();
-        if (!Unified && ("," + Controllers + ",").find(",cpu,") == std::string::npos)
-            continue;
-        for (std::string Path = Line.substr(Second + 1);;) {
-            const std::string Group = "/sys/fs/cgroup/" + (Unified ? "" : Controllers + "/") + Path;
-            const std::optional<std::size_t> Quota =
-                ProcessorsOfQuota(Unified ? FirstLineOf(Group + "/cpu.max")
-                                          : FirstLineOf(Group + "/cpu.cfs_quota_us") + " " +
-                                                FirstLineOf(Group + "/cpu.cfs_period_us"));
-            if (Quota && (!Least || *Quota < *Least))
-                Least = Quota;
-            const std::size_t Parent = Path.find_last_of('/');
-            if (Path.empty() || Path == "/" || Parent == std::string::npos)
-                break;
-            Path.erase(std::max<std::size_t>(Parent, 1));
-        }
-    }
-    return Least;
-}
-
 std::size_t UsableProcessors() {
     std::size_t Count = std::max(1U, std::thread::hardware_concurrency());
     // A mask of more processors than cpu_set_t holds is refused; then every processor counts.
     if (cpu_set_t Mask; sched_getaffinity(0, sizeof Mask, &Mask) == 0)
         Count = static_cast<std::size_t>(CPU_COUNT(&Mask));
-    if (const std::optional<std::size_t> Quota = QuotaOfControlGroups())
+    if (const std::optional<std::size_t> Quota = ProcessorsOfControlGroups(""))
         Count = std::min(Count, *Quota);
     return std::max<std::size_t>(Count, 1);
 }
@@ -79,6 +47,38 @@ std::optional<std::size_t> ProcessorsOfQuota(std::string_view Quota) {
     if (!Number(Period) || !Quota.empty() || Time <= 0 || Period <= 0)
         return std::nullopt;
     return static_cast<std::size_t>((Time + Period - 1) / Period);
+}
+
+// A container's limit is often set on a group above the one the process is in, or is the only one its
+// view of the tree shows: every group up to the root counts.
+std::optional<std::size_t> ProcessorsOfControlGroups(const std::string& Root) {
+    std::optional<std::size_t> Least;
+    std::ifstream Groups(Root + "/proc/self/cgroup");
+    for (std::string Line; std::getline(Groups, Line);) {
+        // "ID:CONTROLLERS:PATH"; the unified hierarchy names no controllers.
+        const std::size_t First = Line.find(':');
+        const std::size_t Second = First == std::string::npos ? First : Line.find(':', First + 1);
+        if (Second == std::string::npos)
+            continue;
+        const std::string Controllers = Line.substr(First + 1, Second - First - 1);
+        const bool Unified = Controllers.empty();
+        if (!Unified && ("," + Controllers + ",").find(",cpu,") == std::string::npos)
+            continue;
+        for (std::string Path = Line.substr(Second + 1);;) {
+            const std::string Group = Root + "/sys/fs/cgroup/" + (Unified ? "" : Controllers + "/") + Path;
+            const std::optional<std::size_t> Quota =
+                ProcessorsOfQuota(Unified ? FirstLineOf(Group + "/cpu.max")
+                                          : FirstLineOf(Group + "/cpu.cfs_quota_us") + " " +
+                                                FirstLineOf(Group + "/cpu.cfs_period_us"));
+            if (Quota && (!Least || *Quota < *Least))
+                Least = Quota;
+            const std::size_t Parent = Path.find_last_of('/');
+            if (Path.empty() || Path == "/" || Parent == std::string::npos)
+                break;
+            Path.erase(std::max<std::size_t>(Parent, 1));
+        }
+    }
+    return Least;
 }
 
 std::size_t Workers::Processors() {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -72,3 +73,8 @@ private:
 // cfs_period_us: none where no quota is set or the text says nothing sensible. A fraction of a processor
 // rounds up, so a quota grants at least one.
 std::optional<std::size_t> ProcessorsOfQuota(std::string_view Quota);
+
+// The least that any control group of the process grants, by ProcessorsOfQuota, its own groups and those
+// above them, as /proc/self/cgroup names them under Root ("" for this system's own): the unified
+// hierarchy's cpu.max, or the older cpu controller's files. None where no group sets a quota.
+std::optional<std::size_t> ProcessorsOfControlGroups(const std::string& Root);
