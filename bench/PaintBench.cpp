@@ -104,7 +104,7 @@ struct Comparison {
     Scene Of;
     QSize Area; // in logical pixels, which the clip and the drawing are in
     int Count;
-    int Ratio;          // device pixels per logical pixel
+    double Ratio;       // device pixels per logical pixel
     bool Floors;        // whether the fill and figure floors are measured too
     const char* Target; // printed beside the ratios it concerns
 };
@@ -136,6 +136,20 @@ constexpr Comparison AdversarialComparisons[] = {
     {Scene::Single, Small, 1, 1, false, "Chosen/Oldest at most 1.0"},
 };
 
+// A fractional ratio, where no row goes straight into the image and every figure goes through the
+// painter: what the chooser's layers through the painter rest on.
+constexpr Comparison FractionalComparisons[] = {
+    {Scene::Random, Small, 10'000, 1.5, false, ""},
+    {Scene::Random, Large, 1'000, 1.5, false, ""},
+    {Scene::Random, Large, 10'000, 1.5, false, ""},
+    {Scene::Ellipses, Large, 2'000, 1.5, false, ""},
+    {Scene::Tiny, Small, 10'000, 1.5, false, ""},
+    {Scene::Sparse, Large, 2'000, 1.5, false, "Chosen/Oldest at most 1.0"},
+    {Scene::Sparse, Huge, 1'000, 1.5, false, ""},
+    {Scene::Sparse, Huge, 10'000, 1.5, false, ""},
+    {Scene::ThreeQuarters, Huge, 2'000, 1.5, false, ""},
+};
+
 // Whole repaints, such as a resize makes, of drawings that leave white: the newest-first walk cannot stop
 // early, since some pixel of the clip is never taken. The empty drawing is the same in both scenes.
 constexpr Comparison WhiteLeavingComparisons[] = {
@@ -163,8 +177,11 @@ std::string DrawingKey(const Comparison& Case) {
 std::string Label(const Comparison& Case) {
     std::string Text = std::string(NameOf(Case.Of)) + "/" + std::to_string(Case.Area.width()) + "x" +
                        std::to_string(Case.Area.height());
-    if (Case.Ratio != 1)
-        Text += "@" + std::to_string(Case.Ratio) + "x";
+    if (Case.Ratio != 1) {
+        char Ratio[16];
+        std::snprintf(Ratio, sizeof Ratio, "@%gx", Case.Ratio);
+        Text += Ratio;
+    }
     return Text + "/" + std::to_string(Case.Count);
 }
 
@@ -409,6 +426,8 @@ void PrintSummary(const std::map<std::string, double>& Times) {
     PrintComparisons("Drawings that leave white, painted whole (a quarter of the area, or the gaps between "
                      "sparse boxes):",
                      Times, WhiteLeavingComparisons);
+    PrintComparisons("At a fractional ratio, every figure through the painter:", Times,
+                     FractionalComparisons);
 
     const double Full = Time(BenchmarkName(PartialCase, Path::Chosen));
     const double Part = Time("Paint/Partial32x32/532x293/100000");
@@ -461,6 +480,8 @@ int main(int argc, char** argv) {
     for (const Comparison& Case : AdversarialComparisons)
         RegisterComparison(Case);
     for (const Comparison& Case : WhiteLeavingComparisons)
+        RegisterComparison(Case);
+    for (const Comparison& Case : FractionalComparisons)
         RegisterComparison(Case);
     benchmark::RegisterBenchmark("Paint/Partial32x32/532x293/100000", PartialPaint)
         ->Unit(benchmark::kMillisecond);

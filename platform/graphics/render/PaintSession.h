@@ -51,9 +51,10 @@ struct Overdraw {
 // The layers of figures over the clip, the background not counted, above which writing newest first
 // pays: below them, the oldest-first pass writes little more than the newest-first walk, at less cost a
 // pixel. Rows straight into the image cost so little a pixel that only a deep pile pays for the walk;
-// through the painter, every pixel not written saves a fill's share.
+// through the painter, each pixel not written saves a fill's share, but the walk's runs must be
+// gathered and merged first.
 inline constexpr std::int64_t NewestFirstLayersStraight = 5;
-inline constexpr std::int64_t NewestFirstLayersPainted = 1;
+inline constexpr std::int64_t NewestFirstLayersPainted = 3;
 
 // The two ways a recorded paint's figures are written, each giving the pixels of the other.
 enum class Path { NewestFirst, OldestFirst };
