@@ -90,6 +90,7 @@ TEST(Workers, AControlGroupsQuotaGrantsItsProcessorsRoundedUp) {
     } Cases[] = {
         {"max 100000", std::nullopt},
         {"100000 100000", 1},
+        {"1 100000", 1},
         {"50000 100000", 1},
         {"100001 100000", 2},
         {"150000 100000", 2},
