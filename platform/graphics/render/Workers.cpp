@@ -46,7 +46,8 @@ std::optional<std::size_t> ProcessorsOfQuota(std::string_view Quota) {
     // The older files give -1 for no quota; cpu.max says "max", which is no number.
     if (!Number(Period) || !Quota.empty() || Time <= 0 || Period <= 0)
         return std::nullopt;
-    return static_cast<std::size_t>((Time + Period - 1) / Period);
+    // Rounded up without adding, which could overflow for a quota near the largest number.
+    return static_cast<std::size_t>(Time / Period + (Time % Period != 0 ? 1 : 0));
 }
 
 // A container's limit is often set on a group above the one the process is in, or is the only one its
