@@ -86,6 +86,9 @@ std::optional<std::string> Refused(const char* Name, double From, double To, boo
     // A list is one factor a screen, each "FACTOR" or "SCREEN=FACTOR", split at ";".
     for (const QByteArray& Entry : List ? Value.split(';') : QList<QByteArray>{Value}) {
         const QByteArray Factor = List && Entry.contains('=') ? Entry.mid(Entry.lastIndexOf('=') + 1) : Entry;
+        // Blanks read as the number 0, but Qt overlooks them, as it does every value that is no number.
+        if (Factor.trimmed().isEmpty())
+            continue;
         bool IsNumber = false;
         const double Number = Whole ? Factor.toInt(&IsNumber, 0) : Factor.toDouble(&IsNumber);
         if (IsNumber && !(Number >= From && Number <= To))

@@ -198,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
         NoUsableDisplay{"AnX11DisplayNamedWithANewline",
                         {"DISPLAY={folder}/no-server\npellandor: forged"},
                         R"(pellandor: cannot open the X11 display "{folder}/no-server\\npellandor: forged")"},
+        // The environment's own bytes, not Qt's copy, which drops a newline at the end and turns bytes
+        // that are not UTF-8 into U+FFFD.
+        NoUsableDisplay{"AnX11DisplayNamedWithANewlineAtTheEnd",
+                        {"DISPLAY={folder}/no-server\n"},
+                        R"(pellandor: cannot open the X11 display "{folder}/no-server\\n")"},
+        NoUsableDisplay{"AnX11DisplayNamedWithBytesThatAreNotUTF8",
+                        {"DISPLAY=\xFF\xFE{folder}/no-server"},
+                        R"(pellandor: cannot open the X11 display "\\xFF\\xFE{folder}/no-server")"},
         // U+009B, which a terminal may take for the start of a control sequence as it takes ESC [.
         NoUsableDisplay{"AnX11DisplayNamedWithAControlAboveASCII",
                         {"DISPLAY={folder}/no-server\xC2\x9B"
@@ -297,6 +305,23 @@ TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne
     Screen.RequestClose(Box);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the box's close request";
     EXPECT_EQ(Run.Errors(), "uncreatable: :/no-such-window.json: no such window definition is built in\n");
+}
+
+// A scale of blanks is no number, which Qt overlooks: the program starts as without it, saying nothing.
+TEST(StartUp, AScaleFactorOfBlanksIsOverlooked) {
+    for (const char* Blanks : {" ", "  \t"}) {
+        SCOPED_TRACE(testing::Message() << "QT_SCALE_FACTOR \"" << Blanks << '"');
+        XServer Server;
+        XDisplay Screen(Server.Name());
+        Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {{"QT_SCALE_FACTOR", Blanks}}, true);
+        XWindowId Window = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+            << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: "
+            << Run.Errors();
+        Screen.RequestClose(Window);
+        EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
+        EXPECT_EQ(Run.Errors(), "");
+    }
 }
 
 // On a display that works, what Qt itself says while it starts reaches standard error as Qt said it:

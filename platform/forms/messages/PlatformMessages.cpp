@@ -96,7 +96,11 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
     bool Explained = false;
     for (const std::string& Message : Said) {
         if (const auto Name = After(Message, X11DisplayFailed)) {
-            const std::string_view Display = Trimmed(*Name);
+            // Named by the environment's own bytes where it names one: Qt's copy has lost a trailing
+            // newline and turned bytes that are not UTF-8 into U+FFFD.
+            std::string Display = Variable("DISPLAY");
+            if (Display.empty())
+                Display = Trimmed(*Name);
             Reasons.push_back(Display.empty() ? "DISPLAY is not set"
                                               : "cannot open the X11 display " + Quoted(Display));
             Explained = true;
