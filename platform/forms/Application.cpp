@@ -56,6 +56,12 @@ protected:
 // its close, a trap, a report that Qt has no "xcb" plugin.
 constexpr int LeastFreeFiles = 32;
 
+// Below about 100 KiB of stack both the program and a plain Qt window crash while Qt starts (fontconfig
+// recurses deeply reading its configuration), with nothing said; the program's fonts and settings took
+// about 4 KiB more than the plain window's. Half again as much leaves room for a desktop whose fonts
+// are set up more deeply.
+constexpr rlim_t LeastStackKiB = 160;
+
 // The scale that the settings below may ask for, alone or together: a quarter undoes a screen of four
 // times the pixels, and eight times fills an 8K screen with the window. Past them Qt 6.4.2 acts on what
 // it is given: at 0 it makes no window and never ends, below 0 its windows have sizes such as 65376,
@@ -182,6 +188,11 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (FQt)
         return;
     FName = Identity.Name;
+    if (rlimit Stack{}; getrlimit(RLIMIT_STACK, &Stack) == 0 && Stack.rlim_cur != RLIM_INFINITY &&
+                        Stack.rlim_cur < LeastStackKiB * 1024)
+        EndStartUp("too little stack: the limit of " + std::to_string(Stack.rlim_cur / 1024) +
+                   " KiB (ulimit -s) is below the " + std::to_string(LeastStackKiB) +
+                   " KiB the program needs");
     if (const int Free = FreeFiles(LeastFreeFiles); Free < LeastFreeFiles) {
         rlimit Limit{};
         getrlimit(RLIMIT_NOFILE, &Limit);

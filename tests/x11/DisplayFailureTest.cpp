@@ -242,6 +242,17 @@ INSTANTIATE_TEST_SUITE_P(
             R"(pellandor: too few files can be opened: the limit of 4 open files \(ulimit -n\) leaves [0-3] free, and the program needs 32)",
             {"--nofile=4"},
             "UndefinedBehaviorSanitizer needs two free files for a pipe, to read memory through"},
+        // Qt crashes while it starts on a stack this small, saying nothing.
+        NoUsableDisplay{
+            "SixtyFourKiBOfStack",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: too little stack: the limit of 64 KiB \(ulimit -s\) is below the 160 KiB the program needs)",
+            {"--stack=65536"}},
+        NoUsableDisplay{
+            "OneKiBOfStackTooFew",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: too little stack: the limit of 159 KiB \(ulimit -s\) is below the 160 KiB the program needs)",
+            {"--stack=162816"}},
         NoUsableDisplay{"LittleMemory",
                         {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
                         "pellandor: Qt could not start a thread: [A-Za-z ]+",
@@ -305,6 +316,23 @@ TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne
     Screen.RequestClose(Box);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the box's close request";
     EXPECT_EQ(Run.Errors(), "uncreatable: :/no-such-window.json: no such window definition is built in\n");
+}
+
+// At the least stack the program asks for, and with none set at all, it starts and says nothing.
+TEST(StartUp, TheLeastStackAskedForAndNoLimitAtAllBothStart) {
+    for (const char* Limit : {"--stack=163840", "--stack=unlimited"}) {
+        SCOPED_TRACE(Limit);
+        XServer Server;
+        XDisplay Screen(Server.Name());
+        Program Run({"prlimit", Limit, PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+        XWindowId Window = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+            << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: "
+            << Run.Errors();
+        Screen.RequestClose(Window);
+        EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
+        EXPECT_EQ(Run.Errors(), "");
+    }
 }
 
 // A scale of blanks is no number, which Qt overlooks: the program starts as without it, saying nothing.
