@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,6 +336,32 @@ TEST(StartUp, TheLeastStackAskedForAndNoLimitAtAllBothStart) {
         EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
         EXPECT_EQ(Run.Errors(), "");
     }
+}
+
+// A display that takes the connection and never answers, as a stale forwarded one does: a TCP port of
+// the test's own that listens and never accepts. Qt would wait for it without end; the program says so
+// in one line once it has waited twenty seconds, and ends with status 1.
+TEST(StartUp, ADisplayThatNeverAnswersIsToldInOneLineAfterTwentySeconds) {
+    const int Listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(Listening, 0);
+    int Display = 100;
+    for (; Display < 200; ++Display) {
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_port = htons(static_cast<std::uint16_t>(6000 + Display));
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(Listening, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0)
+            break;
+    }
+    ASSERT_LT(Display, 200) << "no free port for a display from 6100 to 6199";
+    ASSERT_EQ(listen(Listening, 4), 0);
+    const std::string Name = "127.0.0.1:" + std::to_string(Display);
+    const auto Started = std::chrono::steady_clock::now();
+    Program Run({PELLANDOR_EXECUTABLE}, Name, {{"QT_QPA_PLATFORM", "xcb"}}, true);
+    EXPECT_EQ(Run.WaitForExit(40s), 1) << "no status is a program still waiting after 40 s";
+    EXPECT_GE(std::chrono::steady_clock::now() - Started, 20s);
+    EXPECT_EQ(Run.Errors(), "pellandor: the X11 display \"" + Name + "\" did not answer within 20 s\n");
+    close(Listening);
 }
 
 // A scale of blanks is no number, which Qt overlooks: the program starts as without it, saying nothing.

@@ -10,10 +10,14 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <dlfcn.h>
@@ -357,6 +361,67 @@ void OnExitWhileStarting() {
                Message.Text);
 }
 
+// How long Qt may take to reach its display before the program stops waiting. A local display answers
+// within milliseconds and one forwarded over a network within a second or two; Qt waits without end for
+// one that takes the connection and never answers, such as a stale forwarded display.
+constexpr std::chrono::seconds DisplayAnswerBound{20};
+
+// The display Qt is reaching for, by the environment's own bytes.
+std::string UnansweredDisplay() {
+    const std::string Platform = Variable("QT_QPA_PLATFORM");
+    if (Platform.starts_with("wayland")) {
+        const std::string Display = Variable("WAYLAND_DISPLAY");
+        return "the Wayland display " + Quoted(Display.empty() ? "wayland-0" : Display);
+    }
+    return "the X11 display " + Quoted(Variable("DISPLAY"));
+}
+
+// While it lives, Qt's start is watched: past DisplayAnswerBound the user is told that the display did
+// not answer, and the program ends with status 1, from the watching thread, as the one that waits may
+// never return.
+class StartWatch {
+public:
+    StartWatch() {
+        try {
+            FThread = std::thread([this] { Watch(); });
+        } catch (const std::system_error&) {
+            // A thread the system refuses leaves Qt's start unwatched, as it was.
+        }
+    }
+    ~StartWatch() {
+        {
+            const std::lock_guard Hold(FLock);
+            FStarted = true;
+        }
+        FWake.notify_one();
+        if (FThread.joinable())
+            FThread.join();
+    }
+    StartWatch(const StartWatch&) = delete;
+    StartWatch& operator=(const StartWatch&) = delete;
+
+private:
+    void Watch() {
+        std::unique_lock Hold(FLock);
+        if (FWake.wait_for(Hold, DisplayAnswerBound, [this] { return FStarted; }))
+            return;
+        {
+            const std::lock_guard HoldMessages(HeldLock);
+            Held = nullptr;
+            HeldErrors.End();
+        }
+        Application.Tell(UnansweredDisplay() + " did not answer within " +
+                         std::to_string(DisplayAnswerBound.count()) + " s");
+        // Not exit(): the main thread is inside Qt, whose objects exit's destructors would free under it.
+        _exit(EXIT_FAILURE);
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FStarted{};
+    std::thread FThread;
+};
+
 } // namespace
 
 void EndStartUp(const std::string& Why) {
@@ -375,7 +440,10 @@ void StartHoldingQtMessages(const std::function<void()>& StartQt) {
     HeldErrors.Begin();
     std::atexit(OnExitWhileStarting);
     QtOwnHandler = qInstallMessageHandler(OnQtMessage);
-    StartQt();
+    {
+        const StartWatch Watching;
+        StartQt();
+    }
     std::string Written;
     {
         std::lock_guard Lock(HeldLock);
