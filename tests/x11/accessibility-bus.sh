@@ -136,7 +136,13 @@ on_run=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_QPA_PLATFORM -u QT_AC
 "${on_run[@]}" "$launcher" --launch-immediately >"$run_dir/launcher.log" 2>&1 &
 launcher_pid=$!
 started+=("$launcher_pid")
-a11y=$("$python" "$here/accessible-tree.py" bus "$session") || fail "no accessibility bus on the session bus"
+# The launcher takes its name on the session bus a moment after it starts, later still on a loaded
+# machine: until then the bus has no owner for it and no service file to start one from.
+a11y_bus_owned() {
+    alive "$launcher_pid" || fail "the accessibility bus launcher ended at start: $(cat "$run_dir/launcher.log")"
+    a11y=$("$python" "$here/accessible-tree.py" bus "$session" 2>"$run_dir/a11y-bus-query.log")
+}
+wait_for 20 "the accessibility bus launcher taking its name on the session bus" a11y_bus_owned
 # The launcher's own bus daemon goes before it: the launcher then reaps it, where it would leave it
 # behind if it went first.
 a11y_daemon=$(children_of "$launcher_pid")
