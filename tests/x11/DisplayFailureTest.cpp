@@ -192,6 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
             "AnotherWaylandDisplayCannotBeOpened",
             {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "WAYLAND_DISPLAY=second-seat"},
             R"(pellandor: cannot open the Wayland display "second-seat")"},
+        // Asked for Wayland without WAYLAND_DISPLAY, libwayland reaches for wayland-0, and the line names
+        // that (with no DISPLAY either, the line says that neither is set).
+        NoUsableDisplay{"TheDefaultWaylandDisplayCannotBeOpened",
+                        {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR={folder}", "DISPLAY={folder}/no-server"},
+                        R"(pellandor: cannot open the Wayland display "wayland-0")"},
         // libwayland says so on standard error itself; the program's line says it instead.
         NoUsableDisplay{
             "TheWaylandDisplayHasNoRuntimeFolder",
@@ -267,6 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ScaleFactorZero",
             {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=0"},
             R"(pellandor: QT_SCALE_FACTOR is "0", and the program starts only with a value from 0\.25 to 8)"},
+        NoUsableDisplay{
+            "ScaleFactorJustBelowTheLeast",
+            {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}",
+             "QT_SCALE_FACTOR=0.2499"},
+            R"(pellandor: QT_SCALE_FACTOR is "0\.2499", and the program starts only with a value from 0\.25 to 8)"},
         NoUsableDisplay{
             "ScaleFactorNegative",
             {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=-1"},
@@ -362,6 +372,19 @@ TEST(StartUp, ADisplayThatNeverAnswersIsToldInOneLineAfterTwentySeconds) {
     EXPECT_GE(std::chrono::steady_clock::now() - Started, 20s);
     EXPECT_EQ(Run.Errors(), "pellandor: the X11 display \"" + Name + "\" did not answer within 20 s\n");
     close(Listening);
+}
+
+// At the least scale it takes, the program starts and says nothing.
+TEST(StartUp, TheLeastScaleAcceptedStarts) {
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {{"QT_SCALE_FACTOR", "0.25"}}, true);
+    XWindowId Window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+        << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: " << Run.Errors();
+    Screen.RequestClose(Window);
+    EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
+    EXPECT_EQ(Run.Errors(), "");
 }
 
 // A scale of blanks is no number, which Qt overlooks: the program starts as without it, saying nothing.
