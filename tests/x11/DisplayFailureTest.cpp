@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -331,23 +332,6 @@ TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne
     EXPECT_EQ(Run.Errors(), "uncreatable: :/no-such-window.json: no such window definition is built in\n");
 }
 
-// At the least stack the program asks for, and with none set at all, it starts and says nothing.
-TEST(StartUp, TheLeastStackAskedForAndNoLimitAtAllBothStart) {
-    for (const char* Limit : {"--stack=163840", "--stack=unlimited"}) {
-        SCOPED_TRACE(Limit);
-        XServer Server;
-        XDisplay Screen(Server.Name());
-        Program Run({"prlimit", Limit, PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
-        XWindowId Window = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
-            << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: "
-            << Run.Errors();
-        Screen.RequestClose(Window);
-        EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
-        EXPECT_EQ(Run.Errors(), "");
-    }
-}
-
 // A display that takes the connection and never answers, as a stale forwarded one does: a TCP port of
 // the test's own that listens and never accepts. Qt would wait for it without end; the program says so
 // in one line once it has waited twenty seconds, and ends with status 1.
@@ -374,50 +358,50 @@ TEST(StartUp, ADisplayThatNeverAnswersIsToldInOneLineAfterTwentySeconds) {
     close(Listening);
 }
 
-// At the least scale it takes, the program starts and says nothing.
-TEST(StartUp, TheLeastScaleAcceptedStarts) {
+// Starts the program as Command runs it, with Environment added, on an X server of its own; waits for
+// its window, asks it to close, and requires status 0. Errors is what it said on standard error.
+void StartAndClose(const std::vector<std::string>& Command,
+                   const std::vector<std::pair<std::string, std::string>>& Environment, std::string& Errors) {
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {{"QT_SCALE_FACTOR", "0.25"}}, true);
+    Program Run(Command, Server.Name(), Environment, true);
     XWindowId Window = 0;
     ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
         << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: " << Run.Errors();
     Screen.RequestClose(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
-    EXPECT_EQ(Run.Errors(), "");
+    Errors = Run.Errors();
 }
 
-// A scale of blanks is no number, which Qt overlooks: the program starts as without it, saying nothing.
-TEST(StartUp, AScaleFactorOfBlanksIsOverlooked) {
-    for (const char* Blanks : {" ", "  \t"}) {
-        SCOPED_TRACE(testing::Message() << "QT_SCALE_FACTOR \"" << Blanks << '"');
-        XServer Server;
-        XDisplay Screen(Server.Name());
-        Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {{"QT_SCALE_FACTOR", Blanks}}, true);
-        XWindowId Window = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
-            << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: "
-            << Run.Errors();
-        Screen.RequestClose(Window);
-        EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
-        EXPECT_EQ(Run.Errors(), "");
+// At the edges of what the program takes it starts and says nothing: the least stack it asks for and
+// none set at all, the least scale, and a scale of blanks, which is no number and which Qt overlooks.
+TEST(StartUp, AtTheEdgesOfWhatItTakesTheProgramStartsAndSaysNothing) {
+    const struct {
+        const char* What;
+        std::vector<std::string> Command;
+        std::vector<std::pair<std::string, std::string>> Environment;
+    } Cases[] = {
+        {"the least stack", {"prlimit", "--stack=163840", PELLANDOR_EXECUTABLE}, {}},
+        {"no stack limit", {"prlimit", "--stack=unlimited", PELLANDOR_EXECUTABLE}, {}},
+        {"the least scale", {PELLANDOR_EXECUTABLE}, {{"QT_SCALE_FACTOR", "0.25"}}},
+        {"a scale of a blank", {PELLANDOR_EXECUTABLE}, {{"QT_SCALE_FACTOR", " "}}},
+        {"a scale of blanks and a tab", {PELLANDOR_EXECUTABLE}, {{"QT_SCALE_FACTOR", "  \t"}}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        std::string Errors;
+        ASSERT_NO_FATAL_FAILURE(StartAndClose(Case.Command, Case.Environment, Errors));
+        EXPECT_EQ(Errors, "");
     }
 }
 
 // On a display that works, what Qt itself says while it starts reaches standard error as Qt said it:
 // the program holds Qt's messages back only to read a failure from them.
 TEST(StartUp, QtsOwnWarningOnAWorkingDisplayPassesThroughUnchanged) {
-    XServer Server;
-    XDisplay Screen(Server.Name());
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}},
-                true);
-    XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
-        << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: " << Run.Errors();
-    Screen.RequestClose(Window);
-    EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
-    EXPECT_THAT(Run.Errors(),
-                testing::MatchesRegex("Unknown scale factor rounding policy: nonsense\\. [^\n]*\n"));
+    std::string Errors;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndClose({PELLANDOR_EXECUTABLE}, {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}}, Errors));
+    EXPECT_THAT(Errors, testing::MatchesRegex("Unknown scale factor rounding policy: nonsense\\. [^\n]*\n"));
 }
 
 } // namespace
