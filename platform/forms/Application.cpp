@@ -2,6 +2,7 @@
 
 #include "messages/PlatformMessages.h"
 #include "messages/Quoted.h"
+#include "session/SessionBus.h"
 #include "widget/WidgetOf.h"
 
 #include <QAbstractNativeEventFilter>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,16 @@ constexpr double LeastScale = 0.25;
 constexpr double MostScale = 8;
 // Qt's scale at a font resolution of 96 dots an inch is 1.
 constexpr double DotsAtScaleOne = 96;
+
+// How long the session bus may take to answer before the program goes on without it. A bus answers a
+// local client within milliseconds, even on a loaded desktop; one that takes the connection and never
+// answers (a session left behind by ssh or tmux) would hold the window back for good, as Qt waits for it
+// without end once the first control is named. Qt makes its session-bus connection once, so a bus
+// that answers later than this is not used.
+constexpr std::chrono::seconds SessionBusAnswerBound{3};
+// What the session bus's address becomes when it did not answer: a transport that no client library
+// knows, which every connection then fails at once, without a bus of its own being started instead.
+constexpr const char* NoSessionBus = "disabled:";
 
 // Files that this process can still open, up to Wanted.
 int FreeFiles(int Wanted) {
@@ -202,6 +214,13 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
     }
     if (const auto Absurd = AbsurdScaling())
         EndStartUp(*Absurd);
+    if (const std::string Bus = SessionBusAddress();
+        !Bus.empty() && SessionBusAnswer(Bus, SessionBusAnswerBound) == BusAnswer::Silent) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBus, 1);
+        Tell("the session bus " + Quoted(Bus) + " did not answer within " +
+             std::to_string(SessionBusAnswerBound.count()) +
+             " s, so the program goes on without it: a screen reader may not reach the window");
+    }
     StartHoldingQtMessages([&] {
         FQt = std::make_unique<QtApplication>(Identity.Name);
         const QScreen* Screen = QGuiApplication::primaryScreen();

@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -393,6 +394,30 @@ TEST(StartUp, AtTheEdgesOfWhatItTakesTheProgramStartsAndSaysNothing) {
         ASSERT_NO_FATAL_FAILURE(StartAndClose(Case.Command, Case.Environment, Errors));
         EXPECT_EQ(Errors, "");
     }
+}
+
+// A session bus that takes the connection and never answers, as one left behind by ssh or tmux: a
+// socket of the test's own that listens and never accepts. Qt would wait for it without end once the
+// first control is named; the window shows within seconds and works, and one line says why a screen
+// reader may not reach it.
+TEST(StartUp, ASessionBusThatNeverAnswersHoldsTheWindowBackOnlyAFewSeconds) {
+    const Folder Here;
+    const std::string Path = Here.Path() + "/bus";
+    const int Listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(Listening, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    Path.copy(Address.sun_path, sizeof Address.sun_path - 1);
+    ASSERT_EQ(bind(Listening, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(listen(Listening, 4), 0);
+    std::string Errors;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndClose({PELLANDOR_EXECUTABLE}, {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Path}}, Errors));
+    EXPECT_EQ(Errors, "pellandor: the session bus \"unix:path=" + Path +
+                          "\" did not answer within 3 s, so the program goes on without it: a screen reader "
+                          "may not reach the window\n");
+    close(Listening);
+    unlink(Path.c_str());
 }
 
 // On a display that works, what Qt itself says while it starts reaches standard error as Qt said it:
