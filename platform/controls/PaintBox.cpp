@@ -7,6 +7,7 @@
 #include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -61,6 +62,19 @@ int PixelOf(qreal Coordinate) {
     return static_cast<int>(std::floor(Coordinate));
 }
 
+// Where on Area the pointer is. Qt rounds the position it hands a widget to whole logical pixels, so on
+// a scaled screen a pointer on the right or lower half of a pixel would land in the next one. It keeps
+// the position in the window exact, and where the one handed over is just that rounded, this takes the
+// exact one instead. On X alone: its positions are whole device pixels, so at scale 1 nothing changes.
+// Elsewhere, and in an event made by hand, the event's own position stands.
+QPointF PositionOn(const QWidget& Area, const QMouseEvent& Event) {
+    const QPoint Offset = Area.mapTo(Area.window(), QPoint());
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        Event.position() == QPointF(Event.scenePosition().toPoint() - Offset))
+        return Event.scenePosition() - Offset;
+    return Event.position();
+}
+
 // Where a ratio is fractional, Qt rounds each edge of a region to device pixels on its own, and a figure
 // cut at an edge may round differently from the whole figure. So each box sent to the screen reaches
 // this far past what changed, and each box written this far past what is sent: then every device pixel
@@ -110,21 +124,21 @@ protected:
 
     // Qt grabs the mouse for this widget on any press, so releases arrive here even outside it.
     void mousePressEvent(QMouseEvent* Event) override {
-        FOwner.MouseDown(ButtonOf(Event->button()), ShiftOf(*Event), PixelOf(Event->position().x()),
-                         PixelOf(Event->position().y()));
+        const QPointF At = PositionOn(*this, *Event);
+        FOwner.MouseDown(ButtonOf(Event->button()), ShiftOf(*Event), PixelOf(At.x()), PixelOf(At.y()));
     }
 
     // Qt reports a double click's second press here instead of as a press.
     void mouseDoubleClickEvent(QMouseEvent* Event) override {
         TShiftState Shift = ShiftOf(*Event);
         Shift.Include(TShiftStateFlag::ssDouble);
-        FOwner.MouseDown(ButtonOf(Event->button()), Shift, PixelOf(Event->position().x()),
-                         PixelOf(Event->position().y()));
+        const QPointF At = PositionOn(*this, *Event);
+        FOwner.MouseDown(ButtonOf(Event->button()), Shift, PixelOf(At.x()), PixelOf(At.y()));
     }
 
     void mouseReleaseEvent(QMouseEvent* Event) override {
-        FOwner.MouseUp(ButtonOf(Event->button()), ShiftOf(*Event), PixelOf(Event->position().x()),
-                       PixelOf(Event->position().y()));
+        const QPointF At = PositionOn(*this, *Event);
+        FOwner.MouseUp(ButtonOf(Event->button()), ShiftOf(*Event), PixelOf(At.x()), PixelOf(At.y()));
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -73,6 +74,20 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return Area().At(X, Y) == Pixel; }))
             << "after a drag from " << X1 << "," << Y1 << " to " << X2 << "," << Y2 << ", " << X << "," << Y
             << " shows " << Hex(Area().At(X, Y)) << ", not " << Hex(Pixel);
+    }
+
+    // Starts the program again with QT_SCALE_FACTOR at Factor; waits for its window Width device pixels
+    // across.
+    void RestartAtScale(const std::string& Factor, int Width) {
+        Run.reset();
+        Run = std::make_unique<Program>(
+            std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server->Name(),
+            std::vector<std::pair<std::string, std::string>>{{"QT_SCALE_FACTOR", Factor}});
+        ASSERT_TRUE(WaitUntil([&] {
+            Window = Screen->Find("Pellandor - Shapes");
+            return Window != 0 && Screen->Geometry(Window).Width == Width;
+        })) << "no window "
+            << Width << " pixels across";
     }
 
     inline static std::unique_ptr<XServer> Server;
@@ -291,14 +306,9 @@ TEST_F(ProgramWindowTest, UncoveringPartOfTheDrawingRestoresItExactly) {
 // On a screen scaled by 2 the window, its bar and its shapes take twice the pixels each way, and a
 // drag's corners land where the pointer was.
 TEST_F(ProgramWindowTest, AtScaleFactorTwoEverythingCoversTwiceThePixels) {
-    Run.reset();
-    Run =
-        std::make_unique<Program>(std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server->Name(),
-                                  std::vector<std::pair<std::string, std::string>>{{"QT_SCALE_FACTOR", "2"}});
-    ASSERT_TRUE(WaitUntil([&] {
-        Window = Screen->Find("Pellandor - Shapes");
-        return Window != 0 && Screen->Geometry(Window).Width == 1064;
-    })) << "no window of 1064 pixels across";
+    RestartAtScale("2", 1064);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(Screen->Geometry(Window).Height, 652);
     const auto Drawing = [&] { return Screen->Capture(Window, 0, 2 * BarHeight, 1064, 652 - 2 * BarHeight); };
     ASSERT_TRUE(WaitUntil([&] { return AllWhite(Drawing()); }));
@@ -317,6 +327,59 @@ TEST_F(ProgramWindowTest, AtScaleFactorTwoEverythingCoversTwiceThePixels) {
         EXPECT_EQ(Area.At(300, Y), Black) << "top or bottom at " << Y;
     EXPECT_EQ(Area.At(300, 119), White);
     EXPECT_EQ(Area.At(300, 282), White);
+}
+
+// Where a logical pixel spans several device pixels, a press or release on any of them is in that
+// logical pixel: a rectangle dragged between the last device pixels of two logical pixels is the one
+// dragged between their first.
+TEST_F(ProgramWindowTest, AtAFractionalOrWholeScaleEachDevicePixelIsInTheLogicalPixelThatHoldsIt) {
+    const struct {
+        const char* Factor;
+        double Scale;
+        int Width;
+    } Cases[] = {{"2", 2.0, 1064}, {"1.5", 1.5, 798}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string("at scale ") + Case.Factor);
+        RestartAtScale(Case.Factor, Case.Width);
+        if (HasFatalFailure())
+            return;
+        const auto Device = [&](int Logical) { return Logical * Case.Scale; };
+        const auto First = [&](int Logical) { return static_cast<int>(std::ceil(Device(Logical))); };
+        const auto Last = [&](int Logical) { return static_cast<int>(std::ceil(Device(Logical + 1))) - 1; };
+        const auto Drawing = [&] { return Screen->Capture(Window); };
+        ASSERT_TRUE(WaitUntil([&] { return Drawing().At(Case.Width / 2, First(200)) == White; }));
+        Screen->Focus(Window);
+        Screen->Tap("Down");
+        // Corners in the window's logical pixels, even ones: at 1.5 an odd one holds a single device pixel,
+        // on its left part. The second rectangle lies a whole number of device pixels to the right.
+        const int Left = 100, Top = BarHeight + 61, Right = 160, Bottom = BarHeight + 121, Apart = 200;
+        Screen->Drag(Window, First(Left), First(Top), First(Right), First(Bottom));
+        Screen->Drag(Window, Last(Left + Apart), Last(Top), Last(Right + Apart), Last(Bottom));
+        const int Middle = First((Top + Bottom) / 2);
+        ASSERT_TRUE(WaitUntil([&] {
+            return Drawing().At(First(Left + 30), Middle) == Red &&
+                   Drawing().At(First(Left + Apart + 30), Middle) == Red;
+        })) << "the two rectangles never showed";
+        const Picture Whole = Drawing();
+        const int X = First(Left - 4), Y = First(Top - 4), W = First(Right + 4) - X,
+                  H = First(Bottom + 4) - Y;
+        const Picture Reference = Whole.Part(X, Y, W, H);
+        const Picture Moved = Whole.Part(X + static_cast<int>(Device(Apart)), Y, W, H);
+        // Where the sides lie: the first and last pixel not white across the middle, then down it.
+        const auto Sides = [](const Picture& Box) {
+            std::vector<int> Across, Down;
+            for (int At = 0; At < Box.Width; ++At)
+                if (Box.At(At, Box.Height / 2) != White)
+                    Across.push_back(At);
+            for (int At = 0; At < Box.Height; ++At)
+                if (Box.At(Box.Width / 2, At) != White)
+                    Down.push_back(At);
+            return std::vector<int>{Across.front(), Across.back(), Down.front(), Down.back()};
+        };
+        EXPECT_EQ(Sides(Moved), Sides(Reference)) << "left, right, top and bottom, pressed and released on "
+                                                     "the last device pixels, against the first";
+        EXPECT_TRUE(Moved == Reference);
+    }
 }
 
 void ProgramWindowTest::TheWindowManagersCloseEndsTheProgramWithStatusZeroCase() {
