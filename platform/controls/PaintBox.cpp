@@ -7,7 +7,6 @@
 #include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -64,13 +63,11 @@ int PixelOf(qreal Coordinate) {
 
 // Where on Area the pointer is. Qt rounds the position it hands a widget to whole logical pixels, so on
 // a scaled screen a pointer on the right or lower half of a pixel would land in the next one. It keeps
-// the position in the window exact, and where the one handed over is just that rounded, this takes the
-// exact one instead. On X alone: its positions are whole device pixels, so at scale 1 nothing changes.
-// Elsewhere, and in an event made by hand, the event's own position stands.
+// the position in the window exact; where the one handed over is just that rounded, this takes the
+// exact one instead. In an event made by hand, the event's own position stands.
 QPointF PositionOn(const QWidget& Area, const QMouseEvent& Event) {
     const QPoint Offset = Area.mapTo(Area.window(), QPoint());
-    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-        Event.position() == QPointF(Event.scenePosition().toPoint() - Offset))
+    if (Event.position() == QPointF(Event.scenePosition().toPoint() - Offset))
         return Event.scenePosition() - Offset;
     return Event.position();
 }
