@@ -98,6 +98,35 @@ TEST(FormReader, BuildsTheTreeFillsTheFieldsAndBindsTheEvents) {
     EXPECT_EQ(Form->Bar->Width(), Form->Width()) << "the bar is aligned across the top";
 }
 
+// A name is letters, digits and _, not starting with a digit: each range tried at both its ends and
+// one past them.
+TEST(FormReader, ANameIsTakenOrRefusedAtTheEdgesOfEachRangeOfCharacters) {
+    const struct {
+        const char* Name;
+        bool Taken;
+    } Cases[] = {
+        {"A", true},   {"Z", true},   {"a", true},    {"z", true},    {"_", true},   {"_0", true},
+        {"a09", true}, {"0a", false}, {"9a", false},  {"a/", false},  {"a:", false}, {"a@", false},
+        {"a[", false}, {"a`", false}, {"a{", false},  {"@a", false},  {"", false},   {"a b", false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string("the name \"") + Case.Name + "\"");
+        std::string Definition = Good;
+        Definition.replace(Definition.find("\"Test\""), 6, std::string("\"") + Case.Name + "\"");
+        if (Case.Taken) {
+            EXPECT_EQ(TTestForm::FromText(Definition, "test.json")->Name(), Case.Name);
+            continue;
+        }
+        try {
+            TTestForm::FromText(Definition, "test.json");
+            ADD_FAILURE() << "taken";
+        } catch (const TDefinitionError& Error) {
+            EXPECT_NE(std::string(Error.what()).find(std::string("not \"") + Case.Name + "\""), std::string::npos)
+                << Error.what();
+        }
+    }
+}
+
 TEST(FormReader, AFailingOnCreateFailsTheFormAfterItsOnDestroyRan) {
     TTestForm::Creates = 0;
     TTestForm::Destroys = 0;
