@@ -261,6 +261,15 @@ void XDisplay::Destroy(Window W) {
     Sync();
 }
 
+void XDisplay::SendDestroyNotice(Window W) {
+    XEvent Event{};
+    Event.xdestroywindow.type = DestroyNotify;
+    Event.xdestroywindow.event = W;
+    Event.xdestroywindow.window = W;
+    XSendEvent(FDisplay, W, False, StructureNotifyMask, &Event);
+    Sync();
+}
+
 void XDisplay::Sync() {
     XSync(FDisplay, False);
 }

@@ -86,6 +86,8 @@ public:
     // A plain black window of the test's own, above everything.
     XWindowId Cover(int X, int Y, int Width, int Height);
     void Destroy(XWindowId W);
+    // Sends W's owner a notice that W was destroyed, as any client may, and destroys nothing.
+    void SendDestroyNotice(XWindowId W);
     void Sync();
 
 private:

@@ -96,6 +96,26 @@ TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
     EXPECT_EQ(Run.Errors(), "pellandor: the window was destroyed by another program on the display\n");
 }
 
+// A notice of the window's destruction that another client merely sends destroyed nothing: the window
+// goes on taking shapes, and closes with status 0.
+TEST(WindowDestroyed, ANoticeThatAnotherProgramMerelySendsIsOverlooked) {
+    XServer Server;
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    XDisplay Screen(Server.Name());
+    XWindowId Window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    ASSERT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == 0xFFFFFF; }));
+    Screen.SendDestroyNotice(Window);
+    // Input that the server sends after the notice, so reaching the program after it.
+    Screen.Drag(Window, 50, 60, 200, 180);
+    EXPECT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == 0xFF0000; }))
+        << "no shape was drawn after the notice; the program said: " << Run.Errors();
+    Screen.RequestClose(Window);
+    EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
+    EXPECT_EQ(Run.Errors(), "");
+}
+
 // A folder of the test's own, in which no server or compositor can be listening.
 class Folder {
 public:
