@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -438,6 +439,38 @@ TEST(StartUp, ASessionBusThatNeverAnswersHoldsTheWindowBackOnlyAFewSeconds) {
                           "may not reach the window\n");
     close(Listening);
     unlink(Path.c_str());
+}
+
+// The least free files the program asks for is enough to start and close it, and one fewer is refused.
+// How many it holds open before it counts is read from its own line at a lower limit.
+TEST(StartUp, WithTheLeastFreeFilesItStartsAndWithOneFewerItIsRefused) {
+    constexpr int Least = 32;
+    constexpr int Low = 20;
+    int Open = 0;
+    {
+        XServer Server;
+        Program Run({"prlimit", "--nofile=" + std::to_string(Low), PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+        ASSERT_EQ(Run.WaitForExit(10s), 1);
+        int Free = -1;
+        ASSERT_EQ(std::sscanf(Run.Errors().c_str(),
+                              "pellandor: too few files can be opened: the limit of %*d open files (ulimit -n) "
+                              "leaves %d free",
+                              &Free),
+                  1)
+            << Run.Errors();
+        Open = Low - Free;
+    }
+    std::string Errors;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndClose({"prlimit", "--nofile=" + std::to_string(Open + Least), PELLANDOR_EXECUTABLE}, {}, Errors));
+    EXPECT_EQ(Errors, "");
+    XServer Server;
+    Program Run({"prlimit", "--nofile=" + std::to_string(Open + Least - 1), PELLANDOR_EXECUTABLE}, Server.Name(),
+                {}, true);
+    EXPECT_EQ(Run.WaitForExit(10s), 1);
+    EXPECT_EQ(Run.Errors(), "pellandor: too few files can be opened: the limit of " +
+                                std::to_string(Open + Least - 1) + " open files (ulimit -n) leaves " +
+                                std::to_string(Least - 1) + " free, and the program needs 32\n");
 }
 
 // On a display that works, what Qt itself says while it starts reaches standard error as Qt said it:
