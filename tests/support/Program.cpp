@@ -2,6 +2,7 @@
 
 #include "Children.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,14 @@ Program::Program(const std::vector<std::string>& Command, const std::string& Dis
         FErrorsFile = FRuntimeDir + "/stderr";
     std::vector<std::pair<std::string, std::string>> Set{
         {"DISPLAY", Display}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", FRuntimeDir}};
-    Set.insert(Set.end(), Extra.begin(), Extra.end());
+    // What the case sets stands in place of the default of the same name.
+    for (const auto& Pair : Extra) {
+        const auto Same = std::find_if(Set.begin(), Set.end(), [&](const auto& Each) { return Each.first == Pair.first; });
+        if (Same != Set.end())
+            *Same = Pair;
+        else
+            Set.push_back(Pair);
+    }
     const std::vector<std::string> Environment = EnvironmentWith(Set, {"WAYLAND_DISPLAY"});
     FPid = fork();
     if (FPid == 0) {

@@ -13,8 +13,9 @@ class Program {
 public:
     Program(const std::string& Executable, const std::string& Display);
     // Command is the program and its arguments, for running it under another tool such as valgrind;
-    // Environment adds to the tests' own. With KeepErrors, what it writes on standard error is kept
-    // for Errors() instead of joining the tests' own.
+    // Environment adds to the tests' own, and stands in place of the display, platform or runtime folder
+    // that it names. With KeepErrors, what it writes on standard error is kept for Errors() instead of
+    // joining the tests' own.
     Program(const std::vector<std::string>& Command, const std::string& Display,
             const std::vector<std::pair<std::string, std::string>>& Environment = {},
             bool KeepErrors = false);

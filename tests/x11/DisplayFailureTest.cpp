@@ -473,13 +473,29 @@ TEST(StartUp, WithTheLeastFreeFilesItStartsAndWithOneFewerItIsRefused) {
                                 std::to_string(Least - 1) + " free, and the program needs 32\n");
 }
 
-// On a display that works, what Qt itself says while it starts reaches standard error as Qt said it:
-// the program holds Qt's messages back only to read a failure from them.
-TEST(StartUp, QtsOwnWarningOnAWorkingDisplayPassesThroughUnchanged) {
-    std::string Errors;
-    ASSERT_NO_FATAL_FAILURE(
-        StartAndClose({PELLANDOR_EXECUTABLE}, {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}}, Errors));
-    EXPECT_THAT(Errors, testing::MatchesRegex("Unknown scale factor rounding policy: nonsense\\. [^\n]*\n"));
+// On a display that works, what Qt says while it starts, and what the libraries under it write on
+// standard error themselves, reach standard error as they said it: the program holds them back only to
+// read a failure from them. Here libwayland is tried first and fails, and X11 starts.
+TEST(StartUp, WhatQtAndItsLibrariesSayOnAWorkingDisplayPassesThroughUnchanged) {
+    const struct {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Environment;
+        const char* Said;
+    } Cases[] = {
+        {"Qt's own warning", {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}},
+         "Unknown scale factor rounding policy: nonsense\\. [^\n]*\n"},
+        {"libwayland's line, then Qt's",
+         {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"WAYLAND_DISPLAY", "nothing-here"}, {"XDG_RUNTIME_DIR", "relative"}},
+         "error: XDG_RUNTIME_DIR is invalid or not set in the environment\\.\n"
+         "Failed to create wl_display [^\n]*\n"
+         "qt\\.qpa\\.plugin: Could not load the Qt platform plugin \"wayland\" [^\n]*\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        std::string Errors;
+        ASSERT_NO_FATAL_FAILURE(StartAndClose({PELLANDOR_EXECUTABLE}, Case.Environment, Errors));
+        EXPECT_THAT(Errors, testing::MatchesRegex(Case.Said));
+    }
 }
 
 } // namespace
