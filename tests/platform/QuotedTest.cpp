@@ -1,8 +1,16 @@
 #include "messages/Quoted.h"
 
+#include "forms/Application.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +44,44 @@ TEST(Quoted, EscapesEveryControlAndEveryByteThatIsNotUTF8AtTheEdges) {
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(Quoted(Case.Text), Case.Wanted) << Case.What;
+}
+
+// What Application.Tell wrote on standard error.
+std::string Told(std::string_view What) {
+    const int Kept = dup(STDERR_FILENO);
+    const int File = memfd_create("told", MFD_CLOEXEC);
+    dup2(File, STDERR_FILENO);
+    Application.Tell(What);
+    std::fflush(stderr);
+    dup2(Kept, STDERR_FILENO);
+    close(Kept);
+    std::string Written(4096, '\0');
+    Written.resize(static_cast<std::size_t>(std::max<ssize_t>(pread(File, Written.data(), Written.size(), 0), 0)));
+    close(File);
+    return Written;
+}
+
+// A line of the program's own that holds a text not in quotes, such as the reason Qt gave, still stays
+// one line and reaches a terminal as text: each control character in it is escaped, DEL too, and
+// every printable byte passes, the last one before DEL too.
+TEST(Quoted, ALineToldWithoutQuotesEscapesItsControlsAtTheEdges) {
+    const struct {
+        const char* What;
+        std::string Text;
+        std::string Wanted;
+    } Cases[] = {
+        {"a newline", "a\nforged", "a\\x0Aforged"},
+        {"NUL", std::string("a\0b", 3), "a\\x00b"},
+        {"the last C0 control and the first printable", "\x1F ", "\\x1F "},
+        {"DEL and the last printable before it", "~\x7F", "~\\x7F"},
+        {"ESC", "\x1B[31m", "\\x1B[31m"},
+        {"a printable character at the very end", "x\xC3\xA9", "x\xC3\xA9"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Line = Told(Case.Text);
+        EXPECT_TRUE(Line.ends_with(Case.Wanted + "\n") && Line.find('\n') == Line.size() - 1)
+            << Case.What << ": " << Quoted(Line);
+    }
 }
 
 } // namespace

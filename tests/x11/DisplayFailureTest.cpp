@@ -423,22 +423,25 @@ TEST(StartUp, AtTheEdgesOfWhatItTakesTheProgramStartsAndSaysNothing) {
 // reader may not reach it.
 TEST(StartUp, ASessionBusThatNeverAnswersHoldsTheWindowBackOnlyAFewSeconds) {
     const Folder Here;
-    const std::string Path = Here.Path() + "/bus";
-    const int Listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(Listening, 0);
+    const struct SilentBus {
+        std::string Path;
+        int Listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ~SilentBus() {
+            close(Listening);
+            unlink(Path.c_str());
+        }
+    } Bus{Here.Path() + "/bus"};
     sockaddr_un Address{};
     Address.sun_family = AF_UNIX;
-    Path.copy(Address.sun_path, sizeof Address.sun_path - 1);
-    ASSERT_EQ(bind(Listening, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
-    ASSERT_EQ(listen(Listening, 4), 0);
+    Bus.Path.copy(Address.sun_path, sizeof Address.sun_path - 1);
+    ASSERT_EQ(bind(Bus.Listening, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(listen(Bus.Listening, 4), 0);
     std::string Errors;
     ASSERT_NO_FATAL_FAILURE(
-        StartAndClose({PELLANDOR_EXECUTABLE}, {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Path}}, Errors));
-    EXPECT_EQ(Errors, "pellandor: the session bus \"unix:path=" + Path +
+        StartAndClose({PELLANDOR_EXECUTABLE}, {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Bus.Path}}, Errors));
+    EXPECT_EQ(Errors, "pellandor: the session bus \"unix:path=" + Bus.Path +
                           "\" did not answer within 3 s, so the program goes on without it: a screen reader "
                           "may not reach the window\n");
-    close(Listening);
-    unlink(Path.c_str());
 }
 
 // The least free files the program asks for is enough to start and close it, and one fewer is refused.
