@@ -136,10 +136,40 @@ private:
     std::string FPath;
 };
 
+// A TCP port on which the test's own socket listens, as another program may listen on the one that a
+// platform of Qt's wants for itself.
+class BusyPort {
+public:
+    BusyPort() : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Size = sizeof Address;
+        if (FSocket < 0 || bind(FSocket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0 ||
+            listen(FSocket, 1) != 0 ||
+            getsockname(FSocket, reinterpret_cast<sockaddr*>(&Address), &Size) != 0) {
+            if (FSocket >= 0)
+                close(FSocket);
+            throw std::runtime_error("cannot listen on a port");
+        }
+        FNumber = std::to_string(ntohs(Address.sin_port));
+    }
+    ~BusyPort() { close(FSocket); }
+    BusyPort(const BusyPort&) = delete;
+    BusyPort& operator=(const BusyPort&) = delete;
+
+    const std::string& Number() const { return FNumber; }
+
+private:
+    int FSocket;
+    std::string FNumber;
+};
+
 // The environment is all the program has; "{folder}" in it and in the line stands for a folder of the
-// test's own, and "{display}" for an X server of the test's own, started for the case. The line is a
-// regular expression, so that the list of Qt's plugins may be whatever is installed. Limits are the
-// program's own, as prlimit sets them: "--nofile=7" is ulimit -n 7.
+// test's own, "{display}" for an X server of the test's own, started for the case, and "{busy-port}"
+// for a port that the test listens on, taken for the case. The line is a regular expression, so that
+// the list of Qt's plugins may be whatever is installed. Limits are the program's own, as prlimit sets
+// them: "--nofile=7" is ulimit -n 7.
 struct NoUsableDisplay {
     const char* Name;
     std::vector<std::string> Environment;
@@ -173,12 +203,16 @@ TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithSta
 #endif
     const Folder Own;
     std::optional<XServer> Server;
+    std::optional<BusyPort> Busy;
     std::vector<std::string> Environment;
     for (const std::string& Entry : Case.Environment) {
         if (Entry.find("{display}") != std::string::npos && !Server)
             Server.emplace();
+        if (Entry.find("{busy-port}") != std::string::npos && !Busy)
+            Busy.emplace();
         Environment.push_back(
-            Replaced(WithFolder(Entry, Own.Path()), "{display}", Server ? Server->Name() : ""));
+            Replaced(Replaced(WithFolder(Entry, Own.Path()), "{display}", Server ? Server->Name() : ""),
+                     "{busy-port}", Busy ? Busy->Number() : ""));
     }
     std::vector<std::string> Command;
     if (!Case.Limits.empty()) {
@@ -190,7 +224,9 @@ TEST_P(WithoutAUsableDisplay, TheProgramSaysWhatIsMissingInOneLineAndEndsWithSta
     const Ending End = RunToEnd(Command, Environment, 15s);
     EXPECT_EQ(End.ExitStatus, 1) << "no status is a program still running after 15 s";
     EXPECT_EQ(std::count(End.Errors.begin(), End.Errors.end(), '\n'), 1) << End.Errors;
-    EXPECT_THAT(End.Errors, testing::MatchesRegex(WithFolder(Case.Line, Own.Path()) + "\n"));
+    EXPECT_THAT(End.Errors, testing::MatchesRegex(Replaced(WithFolder(Case.Line, Own.Path()), "{busy-port}",
+                                                           Busy ? Busy->Number() : "") +
+                                                  "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,6 +359,21 @@ INSTANTIATE_TEST_SUITE_P(
             {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=8",
              "QT_SCREEN_SCALE_FACTORS=8"},
             R"(pellandor: the screen's scale is 64, and the program starts only with a scale from 0\.25 to 8)"},
+        // Platforms that start and then show the window to no one, which Qt goes on with for ever: one
+        // whose port for viewers another program has, named alone or among other parameters and plugins,
+        // and one that shows only Vulkan surfaces.
+        NoUsableDisplay{
+            "AnotherProgramListensOnTheVncPort",
+            {"QT_QPA_PLATFORM=vnc:port={busy-port}", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: Qt's platform plugin "vnc" cannot listen on port {busy-port}: The bound address is already in use)"},
+        NoUsableDisplay{
+            "AnotherProgramListensOnTheVncPortNamedAmongOthers",
+            {"QT_QPA_PLATFORM=VNC:port=1:size=800x600:port={busy-port};xcb", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: Qt's platform plugin "vnc" cannot listen on port {busy-port}: The bound address is already in use)"},
+        NoUsableDisplay{
+            "ThePlatformShowsOnlyVulkanSurfaces",
+            {"QT_QPA_PLATFORM=vkkhrdisplay", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: Qt's platform plugin "vkkhrdisplay" cannot show the window: it shows only Vulkan surfaces)"},
         NoUsableDisplay{
             "QtHasNoOtherPlatform",
             {"QT_QPA_PLATFORM=framebuffer9", "DISPLAY={folder}/no-server"},

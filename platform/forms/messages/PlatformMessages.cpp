@@ -9,9 +9,13 @@
 #include <QtGlobal>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -41,6 +45,14 @@ constexpr std::string_view PlatformPluginFolder = "/platforms/";
 // Qt goes on after a thread fails to start, and then waits for it forever (Qt 6.4.2's session-bus
 // connection does, under a low memory limit).
 constexpr std::string_view ThreadFailed = "QThread::start: Thread creation error ";
+// Plugins that start and then show nothing to anyone, which Qt goes on with: the VNC plugin when it
+// cannot listen for viewers, one that shows only some kind of surface, and Qt itself when a plugin
+// gives it no window.
+constexpr std::string_view VncListenFailed = "QVncServer could not connect: ";
+constexpr std::string_view SurfaceTypeRefused = " platform plugin only supports QWindow with surfaceType == ";
+constexpr std::string_view WindowNotMade = "Failed to create platform window for ";
+// The VNC plugin's port when its parameters name none.
+constexpr unsigned VncDefaultPort = 5900;
 // libwayland's own line, written on standard error rather than through Qt.
 constexpr std::string_view WaylandRuntimeDirBad = "XDG_RUNTIME_DIR is invalid or not set";
 // Xlib's own line before it ends the process, when its connection to the X server broke.
@@ -78,7 +90,76 @@ std::string Variable(const char* Name) {
     return Value == nullptr ? std::string() : std::string(Value);
 }
 
+// The next of Text's parts between Separator, taken off Text.
+std::string_view TakePart(std::string_view& Text, char Separator) {
+    const auto End = Text.find(Separator);
+    const std::string_view Part = Text.substr(0, End);
+    Text = End == std::string_view::npos ? std::string_view() : Text.substr(End + 1);
+    return Part;
+}
+
+bool SameName(std::string_view A, std::string_view B) {
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char X, char Y) {
+        return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+    });
+}
+
+// The port that the VNC plugin listens on, read from Setting as the plugin reads its parameters: the
+// last "port=DIGITS" within any of them counts, as an int that is 0 past the largest, cut to 16 bits.
+unsigned VncPort(std::string_view Platform, std::string_view Setting) {
+    // Qt tries the first entry of the plugin's name, and started on it.
+    std::string_view Parameters;
+    bool Named = false;
+    while (!Named && !Setting.empty()) {
+        Parameters = TakePart(Setting, ';');
+        Named = SameName(TakePart(Parameters, ':'), Platform);
+    }
+    unsigned Port = VncDefaultPort;
+    while (Named && !Parameters.empty()) {
+        const std::string_view Parameter = TakePart(Parameters, ':');
+        constexpr std::string_view Key = "port=";
+        for (auto At = Parameter.find(Key); At != std::string_view::npos; At = Parameter.find(Key, At + 1)) {
+            const std::string_view Rest = Parameter.substr(At + Key.size());
+            const std::string_view Digits = Rest.substr(0, Rest.find_first_not_of("0123456789"));
+            if (Digits.empty())
+                continue;
+            int Value = 0;
+            if (std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value).ec != std::errc())
+                Value = 0;
+            Port = static_cast<std::uint16_t>(Value);
+            break;
+        }
+    }
+    return Port;
+}
+
 } // namespace
+
+std::optional<std::string> UnseenWindow(std::string_view Message, std::string_view Platform,
+                                        std::string_view Setting) {
+    const std::string Plugin = "Qt's platform plugin " + Quoted(Platform);
+    if (auto Reason = After(Message, VncListenFailed)) {
+        // Qt's own words for the socket's error, in the quotes of Qt's debug stream.
+        *Reason = Trimmed(*Reason);
+        if (Reason->size() >= 2 && Reason->starts_with('"') && Reason->ends_with('"'))
+            *Reason = Reason->substr(1, Reason->size() - 2);
+        return Plugin + " cannot listen on port " + std::to_string(VncPort(Platform, Setting)) + ": " +
+               std::string(*Reason);
+    }
+    if (const auto At = Message.find(SurfaceTypeRefused); At != std::string_view::npos) {
+        // "VulkanSurface", as Qt names the kind of surface.
+        std::string_view Kind = Message.substr(At + SurfaceTypeRefused.size());
+        Kind = Kind.substr(0, std::find_if_not(Kind.begin(), Kind.end(), [](char C) {
+                                  return std::isalnum(static_cast<unsigned char>(C));
+                              }) - Kind.begin());
+        if (Kind.ends_with("Surface"))
+            Kind.remove_suffix(std::string_view("Surface").size());
+        return Plugin + " cannot show the window: it shows only " + std::string(Kind) + " surfaces";
+    }
+    if (Message.starts_with(WindowNotMade))
+        return Plugin + " could not make the window";
+    return std::nullopt;
+}
 
 bool SaysDisplayLost(std::string_view Message) {
     return Message.starts_with("The X11 connection broke") ||
@@ -333,6 +414,11 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     // Qt would abort after it.
     if (Type == QtFatalMsg)
         EndAtOnce("Qt cannot go on: " + std::string(FirstLine(Said)));
+    // Qt would go on for ever with a window that nobody sees. Only once Qt has started: its plugin is
+    // known then, and none of these reports comes sooner.
+    if (const auto Unseen =
+            UnseenWindow(Said, QGuiApplication::platformName().toStdString(), Variable("QT_QPA_PLATFORM")))
+        EndAtOnce(*Unseen);
     PassOn(Type, Context, Text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ bool SaysDisplayLost(std::string_view Message);
 // meanwhile. Reads DISPLAY, WAYLAND_DISPLAY and XDG_RUNTIME_DIR to name what is missing.
 std::string StartUpFailure(const std::vector<std::string>& Said, std::string_view Fatal,
                            std::string_view Written);
+
+// Why nobody can see the window, when Message is a platform plugin's report that it cannot show it,
+// which Qt goes on after as though it could: Platform names the plugin, and Setting is QT_QPA_PLATFORM,
+// which holds its parameters.
+std::optional<std::string> UnseenWindow(std::string_view Message, std::string_view Platform,
+                                        std::string_view Setting);
 
 // Runs StartQt, which makes Qt's application object, with Qt's messages and what the libraries
 // write on standard error held back meanwhile: if Qt gives up, the user is told why in one line and
