@@ -1,4 +1,4 @@
-#include "forms/FormReader.h"
+#include "reading/FormReader.h"
 #include "frmMainFrm.h"
 #include "objects/Cast.h"
 

@@ -19,7 +19,7 @@ if(PELLANDOR_FUZZ)
 
     add_executable(pellandor_fuzz_definition fuzz/DefinitionFuzzer.cpp)
     # The fuzzer makes the application object itself, as a test does.
-    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_program Qt6::Widgets)
+    target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_program pellandor_forms_insides Qt6::Widgets)
     target_link_libraries(pellandor_fuzz_definition PRIVATE pellandor_warnings)
     target_compile_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(pellandor_fuzz_definition PRIVATE -fsanitize=fuzzer,address,undefined)

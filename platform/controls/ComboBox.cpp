@@ -1,6 +1,6 @@
 #include "controls/ComboBox.h"
 
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 #include "widget/WidgetOf.h"
 
 #include <QComboBox>
@@ -77,7 +77,7 @@ const TClassInfo& TComboBox::ClassInfo() {
             Published<TComboBox>("Style", TValueKind::OneOf, [](TComboBox&, const TValue&) {},
                                  {"csDropDownList"}),
             Published<TComboBox>("ItemHeight", TValueKind::Integer,
-                                 [](TComboBox& B, const TValue& V) { B.SetItemHeight(Positive(V)); }),
+                                 [](TComboBox& B, const TValue& V) { B.SetItemHeight(PropertyValue::Positive(V)); }),
             Published<TComboBox>(
                 "Items", TValueKind::TextList,
                 [](TComboBox& B, const TValue& V) { B.SetItems(std::get<std::vector<std::string>>(V)); }),

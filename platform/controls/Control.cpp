@@ -1,6 +1,6 @@
 #include "controls/Control.h"
 
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 #include "render/ColorToQt.h"
 #include "widget/WidgetOf.h"
 
@@ -87,13 +87,13 @@ void TControl::SetAccessibleDescription(const std::string& ADescription) {
 
 namespace {
 
-const TNameTable<TAlign, 3> AlignNames{{
+const PropertyValue::TNameTable<TAlign, 3> AlignNames{{
     {"alNone", TAlign::alNone},
     {"alTop", TAlign::alTop},
     {"alClient", TAlign::alClient},
 }};
 
-const TNameTable<TFontStyle, 4> FontStyleNames{{
+const PropertyValue::TNameTable<TFontStyle, 4> FontStyleNames{{
     {"fsBold", TFontStyle::fsBold},
     {"fsItalic", TFontStyle::fsItalic},
     {"fsUnderline", TFontStyle::fsUnderline},
@@ -127,26 +127,26 @@ const TClassInfo& TControl::ClassInfo() {
         {
             Published<TControl>("Left", TValueKind::Integer,
                                 [](TControl& C, const TValue& V) {
-                                    C.SetBounds(Position(V), C.Top(), C.Width(), C.Height());
+                                    C.SetBounds(PropertyValue::Position(V), C.Top(), C.Width(), C.Height());
                                 }),
             Published<TControl>("Top", TValueKind::Integer,
                                 [](TControl& C, const TValue& V) {
-                                    C.SetBounds(C.Left(), Position(V), C.Width(), C.Height());
+                                    C.SetBounds(C.Left(), PropertyValue::Position(V), C.Width(), C.Height());
                                 }),
             Published<TControl>(
                 "Width", TValueKind::Integer,
-                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), Extent(V), C.Height()); }),
+                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), PropertyValue::Extent(V), C.Height()); }),
             Published<TControl>(
                 "Height", TValueKind::Integer,
-                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), C.Width(), Extent(V)); }),
+                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), C.Width(), PropertyValue::Extent(V)); }),
             Published<TControl>(
                 "Align", TValueKind::OneOf,
-                [](TControl& C, const TValue& V) { C.SetAlign(Named(AlignNames, V)); }, NamesOf(AlignNames)),
+                [](TControl& C, const TValue& V) { C.SetAlign(PropertyValue::Named(AlignNames, V)); }, PropertyValue::NamesOf(AlignNames)),
             FontProperty("Font.Name", TValueKind::Text,
                          [](TFont& F, const TValue& V) { F.Name = std::get<std::string>(V); }),
             FontProperty("Font.Height", TValueKind::Integer,
                          [](TFont& F, const TValue& V) {
-                             F.Height = Within(V, -LargestFontHeight, LargestFontHeight);
+                             F.Height = PropertyValue::Within(V, -LargestFontHeight, LargestFontHeight);
                          }),
             FontProperty(
                 "Font.Color", TValueKind::OneOf, [](TFont& F, const TValue& V) { F.Color = NamedColor(V); },
@@ -156,9 +156,9 @@ const TClassInfo& TControl::ClassInfo() {
                 [](TFont& F, const TValue& V) {
                     F.Style = {};
                     for (const std::string& Name : std::get<std::vector<std::string>>(V))
-                        F.Style.Include(Named(FontStyleNames, TValue{Name}));
+                        F.Style.Include(PropertyValue::Named(FontStyleNames, TValue{Name}));
                 },
-                NamesOf(FontStyleNames)),
+                PropertyValue::NamesOf(FontStyleNames)),
             Published<TControl>(
                 "AccessibleName", TValueKind::Text,
                 [](TControl& C, const TValue& V) { C.SetAccessibleName(std::get<std::string>(V)); }),

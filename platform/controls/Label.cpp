@@ -1,6 +1,6 @@
 #include "controls/Label.h"
 
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 #include "widget/WidgetOf.h"
 
 #include <QLabel>

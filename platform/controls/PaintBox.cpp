@@ -1,6 +1,6 @@
 #include "controls/PaintBox.h"
 
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 #include "controls/Dispatch.h"
 #include "render/PaintSession.h"
 #include "render/RectToQt.h"

@@ -1,6 +1,6 @@
 #include "controls/Panel.h"
 
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 #include "widget/WidgetOf.h"
 
 #include <QFrame>

@@ -1,8 +1,10 @@
 #include "forms/Form.h"
 
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 #include "controls/Dispatch.h"
 #include "objects/Cast.h"
+#include "reading/FormBuilding.h"
+#include "reading/FormReader.h"
 #include "render/ColorToQt.h"
 #include "widget/WidgetOf.h"
 
@@ -83,7 +85,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* Event) override {
         QWidget::resizeEvent(Event);
-        FOwner.AlignControls();
+        TFormBuilding::AlignControls(FOwner);
     }
 
     void moveEvent(QMoveEvent* Event) override {
@@ -114,6 +116,16 @@ TForm::~TForm() {
     // Children before parents: a control's widget must go before the widget it stands on.
     while (!FControls.empty())
         FControls.pop_back();
+}
+
+void TForm::ReadBuiltIn(std::string_view ClassName, std::string_view Resource,
+                        const std::vector<TBinding>& Bindings) {
+    Read(ClassName, ReadResource(Resource), Resource, Bindings);
+}
+
+void TForm::Read(std::string_view ClassName, const std::string& Definition, std::string_view Source,
+                 const std::vector<TBinding>& Bindings) {
+    ReadDefinition(*this, ClassName, Definition, Source, Bindings);
 }
 
 TControl& TForm::CreateControl(const TClassInfo& Class, TControl& AParent) {
@@ -252,10 +264,10 @@ const TClassInfo& TForm::ClassInfo() {
         true,
         {},
         {
-            OuterBound("Left", &TForm::TOuterBounds::Left, Position),
-            OuterBound("Top", &TForm::TOuterBounds::Top, Position),
-            OuterBound("Width", &TForm::TOuterBounds::Width, Extent),
-            OuterBound("Height", &TForm::TOuterBounds::Height, Extent),
+            OuterBound("Left", &TForm::TOuterBounds::Left, PropertyValue::Position),
+            OuterBound("Top", &TForm::TOuterBounds::Top, PropertyValue::Position),
+            OuterBound("Width", &TForm::TOuterBounds::Width, PropertyValue::Extent),
+            OuterBound("Height", &TForm::TOuterBounds::Height, PropertyValue::Extent),
             Published<TForm>("Caption", TValueKind::Text,
                              [](TForm& F, const TValue& V) { F.SetCaption(std::get<std::string>(V)); }),
             Published<TForm>(
@@ -270,7 +282,7 @@ const TClassInfo& TForm::ClassInfo() {
                                          std::to_string(std::get<int>(V)));
                              }),
             Published<TForm>("TextHeight", TValueKind::Integer,
-                             [](TForm& F, const TValue& V) { F.SetTextHeight(Positive(V)); }),
+                             [](TForm& F, const TValue& V) { F.SetTextHeight(PropertyValue::Positive(V)); }),
             // A form's OnCreate always runs once the form is complete.
             Published<TForm>("OldCreateOrder", TValueKind::Boolean,
                              [](TForm&, const TValue& V) {

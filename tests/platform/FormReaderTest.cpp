@@ -4,6 +4,7 @@
 #include "controls/PaintBox.h"
 #include "controls/Panel.h"
 #include "objects/Cast.h"
+#include "reading/FormReader.h"
 #include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>

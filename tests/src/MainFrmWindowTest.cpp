@@ -1,7 +1,7 @@
 #include "MainFrmFixture.h"
 
 #include "forms/Application.h"
-#include "forms/FormReader.h"
+#include "reading/FormReader.h"
 #include "objects/Cast.h"
 
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "forms/Form.h"
 #include "messages/Joined.h"
 #include "reading/ClassRegistry.h"
+#include "reading/FormBuilding.h"
 
 #include <QJsonArray>
 
@@ -32,8 +33,8 @@ public:
                 Fail(FSource, "", "",
                      std::string(ClassName) + " publishes a field " + Quoted(Name) +
                          " that no component fills");
-        FForm.ArrangeTabOrder();
-        FForm.AlignControls();
+        TFormBuilding::ArrangeTabOrder(FForm);
+        TFormBuilding::AlignControls(FForm);
     }
 
 private:
@@ -56,7 +57,7 @@ private:
                 Fail(FSource, Path + "/Class", Name,
                      "unknown class " + Quoted(Definition.Class) + "; the classes are " +
                          ControlClassNames());
-            Control = &FForm.CreateControl(*Class, *Parent);
+            Control = &TFormBuilding::CreateControl(FForm, *Class, *Parent);
             FillField(Definition, *Control);
         }
         Control->SetName(Name);

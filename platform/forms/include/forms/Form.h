@@ -2,13 +2,14 @@
 
 #include "controls/Control.h"
 #include "controls/Events.h"
-#include "forms/FormReader.h"
+#include "forms/DefinitionError.h"
 #include "forms/Published.h"
 #include "graphics/Color.h"
 
 #include <concepts>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TForm;
@@ -34,14 +35,17 @@ public:
     // TDefinitionError, naming the place, for a definition that does not fit T, and passes on an error
     // from OnCreate, after OnDestroy has run.
     template <std::derived_from<TForm> T> static TFormPtr<T> Create() {
-        return Create<T>(ReadResource(T::Class.Definition), T::Class.Definition);
+        TFormPtr<T> Form(new T());
+        Form->ReadBuiltIn(T::Class.Name, T::Class.Definition, T::Class.Bind(*Form));
+        Form->DoCreate();
+        return Form;
     }
 
     // The same from a definition's text; Source names it in messages.
     template <std::derived_from<TForm> T>
     static TFormPtr<T> Create(const std::string& Definition, std::string_view Source) {
         TFormPtr<T> Form(new T());
-        ReadDefinition(*Form, T::Class.Name, Definition, Source, Bind(*Form, T::Class.Published));
+        Form->Read(T::Class.Name, Definition, Source, T::Class.Bind(*Form));
         Form->DoCreate();
         return Form;
     }
@@ -75,6 +79,20 @@ public:
     void Show();
     void Hide();
 
+protected:
+    TForm();
+
+private:
+    friend struct TFormDeleter;
+    // The definition reader, which builds the form's controls.
+    friend class TFormBuilding;
+
+    // Builds the form from the definition built in as Resource, or from Definition's text, whose root
+    // must be of class ClassName, binding Bindings. Throws TDefinitionError at the first mistake.
+    void ReadBuiltIn(std::string_view ClassName, std::string_view Resource, const std::vector<TBinding>& Bindings);
+    void Read(std::string_view ClassName, const std::string& Definition, std::string_view Source,
+              const std::vector<TBinding>& Bindings);
+
     // Creates a control of Class on AParent (this form or one of its controls), owned by this form.
     TControl& CreateControl(const TClassInfo& Class, TControl& AParent);
 
@@ -85,12 +103,6 @@ public:
     // children by their TabOrder, a container's controls where the container stands. The first of them
     // has the focus when the window opens.
     void ArrangeTabOrder();
-
-protected:
-    TForm();
-
-private:
-    friend struct TFormDeleter;
 
     void DoCreate();
     void DoDestroy();

@@ -60,12 +60,12 @@ template <typename F> struct TFormClass {
     std::string_view Name;
     std::string_view Definition;
     std::vector<TPublishedMember<F>> Published;
-};
 
-// One form's published members, bound to that form.
-template <typename F> std::vector<TBinding> Bind(F& Form, const std::vector<TPublishedMember<F>>& Members) {
-    std::vector<TBinding> Bindings;
-    for (const auto& Member : Members)
-        Bindings.push_back({std::string(Member.Name), Member.Bind(Form)});
-    return Bindings;
-}
+    // The published members of Form, bound to it.
+    std::vector<TBinding> Bind(F& Form) const {
+        std::vector<TBinding> Bindings;
+        for (const auto& Member : Published)
+            Bindings.push_back({std::string(Member.Name), Member.Bind(Form)});
+        return Bindings;
+    }
+};

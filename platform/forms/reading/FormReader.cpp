@@ -1,4 +1,4 @@
-#include "forms/FormReader.h"
+#include "reading/FormReader.h"
 
 #include "reading/DefinitionBinder.h"
 #include "reading/DefinitionParser.h"

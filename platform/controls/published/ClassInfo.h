@@ -2,6 +2,7 @@
 
 #include "controls/Control.h"
 #include "controls/Events.h"
+#include "published/HandlerKinds.h"
 #include "graphics/Color.h"
 #include "objects/Cast.h"
 
@@ -81,6 +82,9 @@ TEventInfo Published(std::string_view Name, Event C::*Member) {
             }};
 }
 
+// How a property reads its value from a definition.
+namespace PropertyValue {
+
 // Names that a definition gives values of type T by.
 template <typename T, std::size_t N> using TNameTable = std::array<std::pair<std::string_view, T>, N>;
 
@@ -103,6 +107,8 @@ int Position(const TValue& Value); // a place, as far as LargestExtent either wa
 int Extent(const TValue& Value);   // a size, from 0 to LargestExtent
 int Positive(const TValue& Value); // a size of at least 1
 int Within(const TValue& Value, int Low, int High);
+
+} // namespace PropertyValue
 
 // The colours that a definition can name, and the colour a name stands for; the reader has checked the
 // name against the list already.

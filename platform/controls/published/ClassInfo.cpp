@@ -1,4 +1,4 @@
-#include "controls/ClassInfo.h"
+#include "published/ClassInfo.h"
 
 #include <stdexcept>
 
@@ -23,6 +23,8 @@ const TEventInfo* TClassInfo::FindEvent(std::string_view EventName) const {
     return Base == nullptr ? nullptr : Base->FindEvent(EventName);
 }
 
+namespace PropertyValue {
+
 int Within(const TValue& Value, int Low, int High) {
     const int Number = std::get<int>(Value);
     if (Number < Low || Number > High)
@@ -43,6 +45,8 @@ int Positive(const TValue& Value) {
     return Within(Value, 1, LargestExtent);
 }
 
+} // namespace PropertyValue
+
 std::vector<std::string_view> ColorNameList() {
     std::vector<std::string_view> Names;
     for (const TColorName& Entry : ColorNames)
@@ -56,5 +60,5 @@ TColor NamedColor(const TValue& Value) {
 
 TPropertyInfo TabOrderProperty() {
     return Published<TControl>("TabOrder", TValueKind::Integer,
-                               [](TControl& C, const TValue& V) { C.SetTabOrder(Extent(V)); });
+                               [](TControl& C, const TValue& V) { C.SetTabOrder(PropertyValue::Extent(V)); });
 }
