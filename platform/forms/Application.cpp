@@ -1,5 +1,6 @@
 #include "forms/Application.h"
 
+#include "messages/Crashes.h"
 #include "messages/PlatformMessages.h"
 #include "messages/Quoted.h"
 #include "session/SessionBus.h"
@@ -214,6 +215,7 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
     }
     if (const auto Absurd = AbsurdScaling())
         EndStartUp(*Absurd);
+    TellCrashes(FName);
     if (const std::string Bus = SessionBusAddress();
         !Bus.empty() && SessionBusAnswer(Bus, SessionBusAnswerBound) == BusAnswer::Silent) {
         setenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBus, 1);

@@ -4,8 +4,13 @@
 #include "messages/Joined.h"
 #include "messages/Quoted.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QString>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -57,6 +62,16 @@ constexpr unsigned VncDefaultPort = 5900;
 constexpr std::string_view WaylandRuntimeDirBad = "XDG_RUNTIME_DIR is invalid or not set";
 // Xlib's own line before it ends the process, when its connection to the X server broke.
 constexpr std::string_view XlibConnectionBroke = "XIO:  fatal IO error";
+// A widget painted with no image to paint in, as Qt first says it and then as its painter does.
+constexpr std::string_view WidgetUnpaintable[] = {
+    "QWidget::paintEngine: Should no longer be called",
+    "QPainter::begin: Paint device returned engine == 0, type: 1"};
+// The X11 plugin could not share the window's image with the server, and makes it in its own memory
+// instead, which may work (Qt 6.4's words: "shmget() failed (12: Cannot allocate memory) for size N").
+constexpr std::string_view SharedImageFailed[] = {"failed to mmap segment from X server (",
+                                                  "shmget() failed (", "shmat() failed ("};
+// libxcb's XCB_CONN_CLOSED_MEM_INSUFFICIENT: it closed the connection because it could not allocate.
+constexpr int X11ConnectionOutOfMemory = 3;
 
 std::optional<std::string_view> After(std::string_view Text, std::string_view Prefix) {
     if (!Text.starts_with(Prefix))
@@ -328,17 +343,36 @@ void FindX11Connection() {
 void FindX11Connection() {}
 #endif
 
+// libxcb's code for why it closed the connection, 0 while it is open or not known.
+int DisplayError() {
+#if QT_CONFIG(xcb)
+    const ConnectionTest Test = X11ConnectionBroke;
+    xcb_connection_t* const Connection = X11Connection;
+    return Test != nullptr && Connection != nullptr ? Test(Connection) : 0;
+#else
+    return 0;
+#endif
+}
+
 // Whether the connection to the display is known to have broken. Qt says so only once it next reads
 // from it, and its X11 plugin warns before then of each request that failed because of it: of the
 // window's icon, of a buffer in shared memory.
 bool DisplayBroke() {
-#if QT_CONFIG(xcb)
-    const ConnectionTest Test = X11ConnectionBroke;
-    xcb_connection_t* const Connection = X11Connection;
-    return Test != nullptr && Connection != nullptr && Test(Connection) != 0;
-#else
-    return false;
-#endif
+    return DisplayError() != 0;
+}
+
+// The size in pixels of a shown window whose image Qt could not make, if there is one.
+std::optional<QSize> WindowWithoutImage() {
+    const auto* Widgets = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (Widgets == nullptr)
+        return std::nullopt;
+    for (QWidget* Window : QApplication::topLevelWidgets()) {
+        QBackingStore* Store = Window->isVisible() ? Window->backingStore() : nullptr;
+        const auto* Image = Store == nullptr ? nullptr : dynamic_cast<QImage*>(Store->paintDevice());
+        if (Image != nullptr && Image->isNull())
+            return Window->size() * Window->devicePixelRatio();
+    }
+    return std::nullopt;
 }
 
 // Once the display is lost, what Qt says of it besides goes unsaid: the program's line says it.
@@ -369,6 +403,38 @@ void QuietStandardError() {
     std::_Exit(EXIT_FAILURE);
 }
 
+bool SaysSharedImageFailed(std::string_view Said) {
+    for (const std::string_view Words : SharedImageFailed)
+        if (Said.starts_with(Words))
+            return true;
+    return false;
+}
+
+// Passes the message on once the paint under way has finished, so that where the window's image cannot
+// be made in the program's memory either, the user is told that alone; false where it cannot wait.
+bool PassOnAfterThisPaint(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (QCoreApplication::instance() == nullptr || QThread::currentThread() != qApp->thread())
+        return false;
+    try {
+        HeldMessage Message{Type,
+                            HeldMessage::Copy(Context.file),
+                            HeldMessage::Copy(Context.function),
+                            HeldMessage::Copy(Context.category),
+                            Context.line,
+                            Text};
+        QTimer::singleShot(0, qApp, [Message] {
+            PassOn(Message.Type,
+                   QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
+                                      HeldMessage::View(Message.Function),
+                                      HeldMessage::View(Message.Category)),
+                   Message.Text);
+        });
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
     const std::string Said = Text.toStdString();
     if (auto Reason = After(Said, ThreadFailed)) {
@@ -387,11 +453,19 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
                 Held = nullptr;
                 HeldErrors.End();
             }
-            Application.Tell("the connection to the display was lost");
+            Application.Tell(DisplayError() == X11ConnectionOutOfMemory
+                                 ? "memory ran out: the connection to the display could not go on"
+                                 : "the connection to the display was lost");
             QuietStandardError();
         }
         return;
     }
+    // Qt could not make the window's image to paint in: painting on would only warn of each widget, and
+    // the window would stay black.
+    if (Said.starts_with(WidgetUnpaintable[0]) || Said.starts_with(WidgetUnpaintable[1]))
+        if (const auto Size = WindowWithoutImage())
+            EndAtOnce("memory ran out: the window's image of " + std::to_string(Size->width()) + " × " +
+                      std::to_string(Size->height()) + " pixels could not be made");
     std::optional<std::string> StartFailed;
     {
         std::lock_guard Lock(HeldLock);
@@ -419,6 +493,8 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     if (const auto Unseen =
             UnseenWindow(Said, QGuiApplication::platformName().toStdString(), Variable("QT_QPA_PLATFORM")))
         EndAtOnce(*Unseen);
+    if (SaysSharedImageFailed(Said) && PassOnAfterThisPaint(Type, Context, Text))
+        return;
     PassOn(Type, Context, Text);
 }
 

@@ -1,0 +1,75 @@
+// The built program where memory runs out or a library under it crashes: never a black window, a
+// silent end or a lost display that was not lost, but one line that says what happened.
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A window grown past what the address-space limit leaves for its image: 7680 × 4320 pixels take
+// 132 MB, more than the whole limit, which the program starts within with room to spare.
+TEST(MemoryRunsOut, AWindowWhoseImageCannotBeMadeIsToldInOneLineWithStatusOne) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows";
+#endif
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    Program Run({"prlimit", "--as=153600000", PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    XWindowId Window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    Screen.Resize(Window, 7680, 4320);
+    EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the window's growing";
+    EXPECT_EQ(Run.Errors(),
+              "pellandor: memory ran out: the window's image of 7680 × 4320 pixels could not be made\n");
+}
+
+struct FatalSignal {
+    int Number;
+    const char* Said;
+    // AddressSanitizer's own report stands for the program's where the sanitizer handles the signal.
+    bool HandledBySanitizer;
+};
+
+void PrintTo(const FatalSignal& Case, std::ostream* Out) {
+    *Out << sigabbrev_np(Case.Number);
+}
+
+class FatalSignalTest : public testing::TestWithParam<FatalSignal> {};
+
+// A library that crashes under the open window, as one may where memory ran out: the program says so
+// in one line, and the signal still ends it, with the status a shell reports for that signal.
+TEST_P(FatalSignalTest, IsToldInOneLineAndStillEndsTheProgram) {
+    const FatalSignal& Case = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    if (Case.HandledBySanitizer)
+        GTEST_SKIP() << "AddressSanitizer reports this signal itself";
+#endif
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    ASSERT_TRUE(WaitUntil([&] { return Screen.Find("Pellandor - Shapes") != 0; }))
+        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    ASSERT_EQ(kill(Run.Pid(), Case.Number), 0);
+    EXPECT_EQ(Run.WaitForExit(10s), 128 + Case.Number);
+    EXPECT_EQ(Run.Errors(), std::string("pellandor: the program crashed on ") + Case.Said + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
+                         testing::Values(FatalSignal{SIGSEGV, "a segmentation fault (SIGSEGV)", true},
+                                         FatalSignal{SIGBUS, "a bus error (SIGBUS)", true},
+                                         FatalSignal{SIGABRT, "an abort (SIGABRT)", false},
+                                         FatalSignal{SIGFPE, "an arithmetic fault (SIGFPE)", true},
+                                         FatalSignal{SIGILL, "an illegal instruction (SIGILL)", false}),
+                         [](const testing::TestParamInfo<FatalSignal>& Info) {
+                             return std::string(sigabbrev_np(Info.param.Number));
+                         });
+
+} // namespace
