@@ -266,6 +266,12 @@ struct HeldMessage {
     int Line;
     QString Text;
 
+    static HeldMessage Of(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+        return {Type, Copy(Context.file), Copy(Context.function), Copy(Context.category), Context.line, Text};
+    }
+    QMessageLogContext Context() const { return {View(File), Line, View(Function), View(Category)}; }
+
+private:
     static std::optional<std::string> Copy(const char* Text) {
         return Text == nullptr ? std::nullopt : std::optional<std::string>(Text);
     }
@@ -322,6 +328,25 @@ HeldStandardError HeldErrors;
 // on whichever thread said so, and a second thread to say so must not end it before the first has told.
 std::mutex DisplayLostLock;
 bool DisplayLostTold;
+
+// What was held back when the holding ended: the messages, where they were still held, and what the
+// libraries wrote meanwhile.
+struct Released {
+    std::vector<HeldMessage>* Messages;
+    std::string Written;
+};
+
+// Ends the holding back, for a caller that holds HeldLock.
+Released StopHoldingLocked() {
+    std::vector<HeldMessage>* const Messages = std::exchange(Held, nullptr);
+    return {Messages, HeldErrors.End()};
+}
+
+// Ends the holding back; whoever ends it decides what of it is said.
+Released StopHolding() {
+    const std::lock_guard Lock(HeldLock);
+    return StopHoldingLocked();
+}
 
 // Qt's connection to an X server, and libxcb's test of whether it broke, once Qt runs on one.
 // libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
@@ -381,6 +406,10 @@ void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Te
         QtOwnHandler(Type, Context, Text);
 }
 
+void PassOn(const HeldMessage& Message) {
+    PassOn(Message.Type, Message.Context(), Message.Text);
+}
+
 // After the line that the display was lost, Qt ends the process, and what ends with it may still
 // write of the same failure on standard error itself, as Xlib does ("XIO: fatal IO error").
 void QuietStandardError() {
@@ -394,11 +423,7 @@ void QuietStandardError() {
 // Qt cannot go on, and is in the middle of something in whichever thread said so: nothing of it may
 // run again, its exit-time clean-up included.
 [[noreturn]] void EndAtOnce(const std::string& Why) {
-    {
-        std::lock_guard Lock(HeldLock);
-        Held = nullptr;
-        HeldErrors.End();
-    }
+    StopHolding();
     Application.Tell(Why);
     std::_Exit(EXIT_FAILURE);
 }
@@ -416,19 +441,7 @@ bool PassOnAfterThisPaint(QtMsgType Type, const QMessageLogContext& Context, con
     if (QCoreApplication::instance() == nullptr || QThread::currentThread() != qApp->thread())
         return false;
     try {
-        HeldMessage Message{Type,
-                            HeldMessage::Copy(Context.file),
-                            HeldMessage::Copy(Context.function),
-                            HeldMessage::Copy(Context.category),
-                            Context.line,
-                            Text};
-        QTimer::singleShot(0, qApp, [Message] {
-            PassOn(Message.Type,
-                   QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
-                                      HeldMessage::View(Message.Function),
-                                      HeldMessage::View(Message.Category)),
-                   Message.Text);
-        });
+        QTimer::singleShot(0, qApp, [Message = HeldMessage::Of(Type, Context, Text)] { PassOn(Message); });
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -448,11 +461,7 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     if (SaysDisplayLost(Said)) {
         const std::lock_guard Telling(DisplayLostLock);
         if (!std::exchange(DisplayLostTold, true)) {
-            {
-                std::lock_guard Lock(HeldLock);
-                Held = nullptr;
-                HeldErrors.End();
-            }
+            StopHolding();
             Application.Tell(DisplayError() == X11ConnectionOutOfMemory
                                  ? "memory ran out: the connection to the display could not go on"
                                  : "the connection to the display was lost");
@@ -471,16 +480,14 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         std::lock_guard Lock(HeldLock);
         if (Held != nullptr) {
             if (Type != QtFatalMsg) {
-                Held->push_back({Type, HeldMessage::Copy(Context.file), HeldMessage::Copy(Context.function),
-                                 HeldMessage::Copy(Context.category), Context.line, Text});
+                Held->push_back(HeldMessage::Of(Type, Context, Text));
                 return;
             }
             // Qt gives up on the last platform plugin with a fatal message, and then aborts.
             std::vector<std::string> Messages;
             for (const HeldMessage& Message : *Held)
                 Messages.push_back(Message.Text.toStdString());
-            Held = nullptr;
-            StartFailed = StartUpFailure(Messages, Said, HeldErrors.End());
+            StartFailed = StartUpFailure(Messages, Said, StopHoldingLocked().Written);
         }
     }
     if (StartFailed)
@@ -498,29 +505,24 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     PassOn(Type, Context, Text);
 }
 
+// What was held back, said as it was: what the libraries wrote, then Qt's messages.
+void SayAsItWas(const Released& What) {
+    (void)!write(STDERR_FILENO, What.Written.data(), What.Written.size());
+    if (What.Messages != nullptr)
+        for (const HeldMessage& Message : *What.Messages)
+            PassOn(Message);
+}
+
 // The process ends while Qt starts, by a library's own exit: Xlib's, when the connection to the X
 // server breaks, after its "XIO:" line. What was held back is then said after all, or the line for it.
 void OnExitWhileStarting() {
-    std::vector<HeldMessage>* Still = nullptr;
-    std::string Written;
-    {
-        std::lock_guard Lock(HeldLock);
-        Still = Held;
-        if (Still == nullptr)
-            return;
-        Held = nullptr;
-        Written = HeldErrors.End();
-    }
-    if (Written.find(XlibConnectionBroke) != std::string::npos) {
-        Application.Tell("the connection to the display was lost");
+    const Released Still = StopHolding();
+    if (Still.Messages == nullptr)
         return;
-    }
-    (void)!write(STDERR_FILENO, Written.data(), Written.size());
-    for (const HeldMessage& Message : *Still)
-        PassOn(Message.Type,
-               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
-                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
-               Message.Text);
+    if (Still.Written.find(XlibConnectionBroke) != std::string::npos)
+        Application.Tell("the connection to the display was lost");
+    else
+        SayAsItWas(Still);
 }
 
 // How long Qt may take to reach its display before the program stops waiting. A local display answers
@@ -567,11 +569,7 @@ private:
         std::unique_lock Hold(FLock);
         if (FWake.wait_for(Hold, DisplayAnswerBound, [this] { return FStarted; }))
             return;
-        {
-            const std::lock_guard HoldMessages(HeldLock);
-            Held = nullptr;
-            HeldErrors.End();
-        }
+        StopHolding();
         Application.Tell(UnansweredDisplay() + " did not answer within " +
                          std::to_string(DisplayAnswerBound.count()) + " s");
         // Not exit(): the main thread is inside Qt, whose objects exit's destructors would free under it.
@@ -587,11 +585,7 @@ private:
 } // namespace
 
 void EndStartUp(const std::string& Why) {
-    {
-        std::lock_guard Lock(HeldLock);
-        Held = nullptr;
-        HeldErrors.End();
-    }
+    StopHolding();
     Application.Tell(Why);
     std::exit(EXIT_FAILURE);
 }
@@ -606,18 +600,8 @@ void StartHoldingQtMessages(const std::function<void()>& StartQt) {
         const StartWatch Watching;
         StartQt();
     }
-    std::string Written;
-    {
-        std::lock_guard Lock(HeldLock);
-        Held = nullptr;
-        Written = HeldErrors.End();
-    }
+    const Released Started = StopHolding();
+    // Before they are said: what Qt says once the display is lost goes unsaid.
     FindX11Connection();
-    if (!Written.empty())
-        (void)!write(STDERR_FILENO, Written.data(), Written.size());
-    for (const HeldMessage& Message : HeldWhileStarting)
-        PassOn(Message.Type,
-               QMessageLogContext(HeldMessage::View(Message.File), Message.Line,
-                                  HeldMessage::View(Message.Function), HeldMessage::View(Message.Category)),
-               Message.Text);
+    SayAsItWas(Started);
 }
