@@ -277,8 +277,8 @@ void TApplication::HandleException(const std::exception& E) noexcept {
     }
 }
 
-// Allocates nothing: it also says that memory ran out. A control character in What is written
-// escaped, so that the line stays one line and reaches a terminal as text.
+// Allocates nothing: it also says that memory ran out. What is written by the rule every name in quotes
+// is, so that the line stays one line and reaches a terminal as text.
 void TApplication::Tell(std::string_view What) const noexcept {
     // Written in one piece where it fits, so that a line from another thread cannot come in between.
     char Line[1024] = {};
@@ -298,15 +298,10 @@ void TApplication::Tell(std::string_view What) const noexcept {
     Add(FName.data(), FName.size());
     if (!FName.empty())
         Add(": ", 2);
-    for (const char C : What) {
-        const auto Byte = static_cast<unsigned char>(C);
-        if (Byte < 0x20 || Byte == 0x7F) {
-            char Escape[5];
-            std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
-            Add(Escape, 4);
-        } else {
-            Add(&C, 1);
-        }
+    char Room[5];
+    while (!What.empty()) {
+        const std::string_view Piece = NextPiece(What, false, Room);
+        Add(Piece.data(), Piece.size());
     }
     Add("\n", 1);
     std::fwrite(Line, 1, Used, stderr);

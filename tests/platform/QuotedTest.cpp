@@ -61,16 +61,18 @@ std::string Told(std::string_view What) {
     return Written;
 }
 
-// A line of the program's own that holds a text not in quotes, such as the reason Qt gave, still stays
-// one line and reaches a terminal as text: each control character in it is escaped, DEL too, and
-// every printable byte passes, the last one before DEL too.
+// A line of the program's own that holds a text not in quotes, such as the reason Qt gave, is escaped
+// by the same rule as a name in quotes, but for its quotes and backslashes, which are its own.
 TEST(Quoted, ALineToldWithoutQuotesEscapesItsControlsAtTheEdges) {
     const struct {
         const char* What;
         std::string Text;
         std::string Wanted;
     } Cases[] = {
-        {"a newline", "a\nforged", "a\\x0Aforged"},
+        {"a newline", "a\nforged", "a\\nforged"},
+        {"a quote and a backslash", "\"a\\b\"", "\"a\\b\""},
+        {"the last C1 control", "\xC2\x9F", "\\xC2\\x9F"},
+        {"bytes that are never UTF-8", "\xFF\xFE", "\\xFF\\xFE"},
         {"NUL", std::string("a\0b", 3), "a\\x00b"},
         {"the last C0 control and the first printable", "\x1F ", "\\x1F "},
         {"DEL and the last printable before it", "~\x7F", "~\\x7F"},

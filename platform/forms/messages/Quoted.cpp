@@ -32,27 +32,31 @@ std::size_t PrintableSequence(std::string_view Text) {
 
 } // namespace
 
+std::string_view NextPiece(std::string_view& Text, bool InQuotes, char (&Room)[5]) {
+    const std::size_t Length = PrintableSequence(Text);
+    const bool Special = InQuotes && (Text.front() == '"' || Text.front() == '\\');
+    if (Length != 0 && !Special) {
+        const std::string_view Piece = Text.substr(0, Length);
+        Text.remove_prefix(Length);
+        return Piece;
+    }
+    const auto Byte = static_cast<unsigned char>(Text.front());
+    Text.remove_prefix(1);
+    if (Special)
+        std::snprintf(Room, sizeof Room, "\\%c", Byte);
+    else if (Byte == '\n')
+        std::snprintf(Room, sizeof Room, "\\n");
+    else if (Byte == '\t')
+        std::snprintf(Room, sizeof Room, "\\t");
+    else
+        std::snprintf(Room, sizeof Room, "\\x%02X", Byte);
+    return Room;
+}
+
 std::string Quoted(std::string_view Text) {
     std::string Result = "\"";
-    while (!Text.empty()) {
-        const std::size_t Length = PrintableSequence(Text);
-        if (Length == 0 || Text.front() == '"' || Text.front() == '\\') {
-            const unsigned char Byte = static_cast<unsigned char>(Text.front());
-            char Escape[5];
-            if (Byte == '"' || Byte == '\\')
-                std::snprintf(Escape, sizeof Escape, "\\%c", Byte);
-            else if (Byte == '\n')
-                std::snprintf(Escape, sizeof Escape, "\\n");
-            else if (Byte == '\t')
-                std::snprintf(Escape, sizeof Escape, "\\t");
-            else
-                std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
-            Result += Escape;
-            Text.remove_prefix(1);
-        } else {
-            Result += Text.substr(0, Length);
-            Text.remove_prefix(Length);
-        }
-    }
+    char Room[5];
+    while (!Text.empty())
+        Result += NextPiece(Text, true, Room);
     return Result + "\"";
 }
