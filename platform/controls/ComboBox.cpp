@@ -33,7 +33,7 @@ QComboBox& ComboBoxOf(const TComboBox& ComboBox) {
 } // namespace
 
 TComboBox::TComboBox(ComponentKey, TControl& AParent)
-    : TControl(&AParent, std::make_unique<DropDownList>(ParentWidget(&AParent))) {
+    : TControl(&AParent, Holding(std::make_unique<DropDownList>(ParentWidget(&AParent)))) {
     ComboBoxOf(*this).setEditable(false);
 }
 

@@ -11,37 +11,29 @@
 #include <algorithm>
 #include <cstdlib>
 
-TControl::TControl(TControl* AParent, std::unique_ptr<QWidget> AWidget)
+TControl::TControl(TControl* AParent, std::unique_ptr<TWidgetHolder> AWidget)
     : FParent(AParent), FWidget(std::move(AWidget)) {}
 
 TControl::~TControl() = default;
 
-QWidget* TControl::ParentWidget(TControl* AParent) {
-    return AParent == nullptr ? nullptr : AParent->FWidget.get();
-}
-
-QWidget& WidgetOf(const TControl& Control) {
-    return *Control.FWidget;
-}
-
 int TControl::Left() const {
-    return FWidget->x();
+    return WidgetOf(*this).x();
 }
 
 int TControl::Top() const {
-    return FWidget->y();
+    return WidgetOf(*this).y();
 }
 
 int TControl::Width() const {
-    return FWidget->width();
+    return WidgetOf(*this).width();
 }
 
 int TControl::Height() const {
-    return FWidget->height();
+    return WidgetOf(*this).height();
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    FWidget->setGeometry(ALeft, ATop, AWidth, AHeight);
+    WidgetOf(*this).setGeometry(ALeft, ATop, AWidth, AHeight);
 }
 
 TColor TControl::Color() const {
@@ -69,20 +61,20 @@ void TControl::SetFont(const TFont& AFont) {
     Font.setItalic(AFont.Style.Contains(TFontStyle::fsItalic));
     Font.setUnderline(AFont.Style.Contains(TFontStyle::fsUnderline));
     Font.setStrikeOut(AFont.Style.Contains(TFontStyle::fsStrikeOut));
-    QPalette Palette = FWidget->palette();
+    QPalette Palette = WidgetOf(*this).palette();
     Palette.setColor(QPalette::WindowText, ToQColor(AFont.Color));
     Palette.setColor(QPalette::Text, ToQColor(AFont.Color));
-    FWidget->setFont(Font);
-    FWidget->setPalette(Palette);
+    WidgetOf(*this).setFont(Font);
+    WidgetOf(*this).setPalette(Palette);
     FFont = AFont;
 }
 
 void TControl::SetAccessibleName(const std::string& AName) {
-    FWidget->setAccessibleName(QString::fromStdString(AName));
+    WidgetOf(*this).setAccessibleName(QString::fromStdString(AName));
 }
 
 void TControl::SetAccessibleDescription(const std::string& ADescription) {
-    FWidget->setAccessibleDescription(QString::fromStdString(ADescription));
+    WidgetOf(*this).setAccessibleDescription(QString::fromStdString(ADescription));
 }
 
 namespace {

@@ -16,7 +16,7 @@ QLabel& LabelOf(const TLabel& Label) {
 } // namespace
 
 TLabel::TLabel(ComponentKey, TControl& AParent)
-    : TControl(&AParent, std::make_unique<QLabel>(ParentWidget(&AParent))) {}
+    : TControl(&AParent, Holding(std::make_unique<QLabel>(ParentWidget(&AParent)))) {}
 
 std::string TLabel::Caption() const {
     return LabelOf(*this).text().toStdString();

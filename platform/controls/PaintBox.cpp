@@ -143,7 +143,7 @@ private:
 };
 
 TPaintBox::TPaintBox(ComponentKey, TControl& AParent)
-    : TControl(&AParent, std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent))) {}
+    : TControl(&AParent, Holding(std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent)))) {}
 
 TColor TPaintBox::Color() const {
     return FParentColor ? TControl::Color() : FColor;

@@ -34,7 +34,7 @@ PanelWidget& PanelOf(const TPanel& Panel) {
 } // namespace
 
 TPanel::TPanel(ComponentKey, TControl& AParent)
-    : TControl(&AParent, std::make_unique<PanelWidget>(ParentWidget(&AParent))) {}
+    : TControl(&AParent, Holding(std::make_unique<PanelWidget>(ParentWidget(&AParent)))) {}
 
 std::string TPanel::Caption() const {
     return PanelOf(*this).Caption.toStdString();

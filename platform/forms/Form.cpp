@@ -108,7 +108,7 @@ private:
 
 } // namespace
 
-TForm::TForm() : TControl(nullptr, std::make_unique<FormWindow>(*this)) {
+TForm::TForm() : TControl(nullptr, Holding(std::make_unique<FormWindow>(*this))) {
     SetColor(FColor);
 }
 

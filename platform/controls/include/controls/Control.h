@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
-class QWidget;
 struct TClassInfo;
+// What holds the window system's widget behind a control, which only the layer knows.
+struct TWidgetHolder;
 
 // Proof that an owner of controls is creating a control: a control belongs to its owner (a form), which
 // frees it in step with its widgets.
@@ -75,17 +76,14 @@ public:
     void SetTabOrder(int ATabOrder) { FTabOrder = ATabOrder; }
 
 protected:
-    TControl(TControl* AParent, std::unique_ptr<QWidget> AWidget);
-
-    // The widget that a new child control is created in.
-    static QWidget* ParentWidget(TControl* AParent);
+    TControl(TControl* AParent, std::unique_ptr<TWidgetHolder> AWidget);
 
 private:
-    friend QWidget& WidgetOf(const TControl& Control);
+    friend struct TWidgetHolder;
 
     std::string FName;
     TControl* FParent;
-    std::unique_ptr<QWidget> FWidget;
+    std::unique_ptr<TWidgetHolder> FWidget;
     TAlign FAlign{TAlign::alNone};
     std::optional<TFont> FFont;
     std::optional<int> FTabOrder;
