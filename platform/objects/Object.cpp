@@ -14,8 +14,8 @@ constexpr bool Pooled = !__has_feature(address_sanitizer);
 constexpr bool Pooled = true;
 #endif
 
-// A shape is 32 bytes. The general heap would take 48 for each; pooled, a million shapes cost 40.2
-// bytes each, with the list's pointer.
+// Objects as small as shapes: the general heap adds a header and rounding to each, which a pool of
+// blocks of one size does not.
 constexpr std::size_t LargestPooled = 64;
 
 // Used from the UI thread only, as every TObject is made there. Never destroyed: objects may still be

@@ -167,7 +167,7 @@ TEST(Workers, TheLeastQuotaUpTheProcesssControlGroupsCounts) {
 }
 
 // A part that fails does not stop the others: the job ends once all have run, then the failure is the
-// caller's, and the threads take the next job as before.
+// caller's, and the threads still take the next job.
 TEST(Workers, APartsFailureReachesTheCallerAfterEveryPartHasRun) {
     Workers Pool;
     std::vector<std::atomic<int>> Runs(16);
