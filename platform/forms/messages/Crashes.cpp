@@ -1,7 +1,6 @@
 #include "messages/Crashes.h"
 
 #include <csignal>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -12,11 +11,11 @@
 namespace {
 
 // The handler may run in the middle of malloc or on an overflowed stack: it only reads and writes, with
-// lines made before.
+// the start of each line made before.
 struct Crash {
     int Signal;
     const char* Said;
-    char Line[256];
+    char Start[256];
 };
 
 Crash Crashes[] = {
@@ -32,15 +31,10 @@ int Out = -1;
 // The address-space limit in bytes, 0 for none.
 unsigned long long AddressLimit;
 long PageSize;
-// The end of the line where the limit was reached, "KiB limit (ulimit -v)".
-char LimitTail[64];
-// Within this of its limit the process had reached it: what libraries fail to allocate when they crash
-// for it is small; the window's image, which is not, is told apart.
-constexpr unsigned long long ReachedWithin = 16ULL << 20;
 // Room for the handler on a stack that has overflowed.
 alignas(16) char AlternateStack[64 * 1024];
 
-// The address space in use in bytes, read as /proc gives it, 0 where it cannot be read.
+// The address space in use in bytes, 0 where it cannot be read.
 unsigned long long AddressSpaceInUse() {
     const int File = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (File < 0)
@@ -48,41 +42,41 @@ unsigned long long AddressSpaceInUse() {
     char Text[32];
     const ssize_t Read = read(File, Text, sizeof Text);
     close(File);
-    unsigned long long Pages = 0;
-    for (ssize_t At = 0; At < Read && Text[At] >= '0' && Text[At] <= '9'; ++At)
-        Pages = Pages * 10 + static_cast<unsigned>(Text[At] - '0');
-    return Pages * static_cast<unsigned long long>(PageSize);
+    if (Read <= 0)
+        return 0;
+    return PagesOf({Text, static_cast<std::size_t>(Read)}) * static_cast<unsigned long long>(PageSize);
 }
 
-// Appends Text to Line, which has room for Size bytes and holds Used.
-void Append(char* Line, std::size_t Size, std::size_t& Used, const char* Text) {
-    for (; *Text != '\0' && Used < Size; ++Text)
-        Line[Used++] = *Text;
-}
+// Adds to a line of Size bytes at most, Used of them taken.
+struct LineBuilder {
+    char* Line;
+    std::size_t Size;
+    std::size_t Used;
+
+    void Add(std::string_view Text) {
+        for (const char C : Text)
+            if (Used < Size)
+                Line[Used++] = C;
+    }
+    void Add(unsigned long long Number) {
+        char Digits[24];
+        std::size_t Count = 0;
+        do
+            Digits[Count++] = static_cast<char>('0' + Number % 10);
+        while ((Number /= 10) != 0);
+        while (Count != 0)
+            Add(std::string_view(&Digits[--Count], 1));
+    }
+};
 
 void OnCrash(int Signal) {
     for (const Crash& Each : Crashes) {
         if (Each.Signal != Signal)
             continue;
-        char Line[sizeof Each.Line + sizeof LimitTail + 64];
-        std::size_t Used = 0;
-        Append(Line, sizeof Line, Used, Each.Line);
-        const unsigned long long InUse = AddressLimit == 0 ? 0 : AddressSpaceInUse();
-        if (AddressLimit != 0 && InUse + ReachedWithin >= AddressLimit) {
-            char Digits[24];
-            std::size_t Count = 0;
-            for (unsigned long long KiB = InUse / 1024; Count == 0 || KiB != 0; KiB /= 10)
-                Digits[Count++] = static_cast<char>('0' + KiB % 10);
-            char Number[sizeof Digits + 1];
-            for (std::size_t At = 0; At < Count; ++At)
-                Number[At] = Digits[Count - 1 - At];
-            Number[Count] = '\0';
-            Append(Line, sizeof Line, Used, ", as memory ran out: its address space was at ");
-            Append(Line, sizeof Line, Used, Number);
-            Append(Line, sizeof Line, Used, LimitTail);
-        }
-        Append(Line, sizeof Line, Used, "\n");
-        (void)!write(Out, Line, Used);
+        char Line[sizeof Each.Start + 128];
+        const std::size_t Size = CrashLine(Line, sizeof Line, Each.Start,
+                                           AddressLimit == 0 ? 0 : AddressSpaceInUse(), AddressLimit);
+        (void)!write(Out, Line, Size);
     }
     // Installed with SA_RESETHAND: the default action, and so the status a shell reports for the signal,
     // follows once this returns, as the fault recurs or the signal raised now arrives.
@@ -91,18 +85,45 @@ void OnCrash(int Signal) {
 
 } // namespace
 
+unsigned long long PagesOf(std::string_view Statm) {
+    unsigned long long Pages = 0;
+    for (const char C : Statm) {
+        if (C < '0' || C > '9')
+            break;
+        Pages = Pages * 10 + static_cast<unsigned>(C - '0');
+    }
+    return Pages;
+}
+
+std::size_t CrashLine(char* Line, std::size_t Size, std::string_view Start, unsigned long long InUse,
+                      unsigned long long Limit) {
+    if (Size == 0)
+        return 0;
+    LineBuilder Built{Line, Size, 0};
+    Built.Add(Start);
+    if (Limit != 0 && InUse + ReachedWithin >= Limit) {
+        Built.Add(", as memory ran out: its address space was at ");
+        Built.Add(InUse / 1024);
+        Built.Add(" KiB of its limit of ");
+        Built.Add(Limit / 1024);
+        Built.Add(" KiB (ulimit -v)");
+    }
+    // The line ends whatever it holds.
+    if (Built.Used == Size)
+        --Built.Used;
+    Built.Add("\n");
+    return Built.Used;
+}
+
 void TellCrashes(std::string_view Name) noexcept {
     Out = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     PageSize = sysconf(_SC_PAGESIZE);
     if (rlimit Limit{}; getrlimit(RLIMIT_AS, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY)
         AddressLimit = Limit.rlim_cur;
     const int NameSize = static_cast<int>(Name.size());
-    for (Crash& Each : Crashes) {
-        std::snprintf(Each.Line, sizeof Each.Line, "%.*s: the program crashed on %s", NameSize, Name.data(),
+    for (Crash& Each : Crashes)
+        std::snprintf(Each.Start, sizeof Each.Start, "%.*s: the program crashed on %s", NameSize, Name.data(),
                       Each.Said);
-    }
-    std::snprintf(LimitTail, sizeof LimitTail, " KiB of its limit of %llu KiB (ulimit -v)",
-                  AddressLimit / 1024);
     // Another alternate stack is another's, such as a sanitizer's, and serves as well.
     if (stack_t Current{}; sigaltstack(nullptr, &Current) == 0 && (Current.ss_flags & SS_DISABLE) != 0) {
         stack_t Own{};
