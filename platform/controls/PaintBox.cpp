@@ -4,6 +4,7 @@
 #include "controls/Dispatch.h"
 #include "render/PaintSession.h"
 #include "render/RectToQt.h"
+#include "widget/AccessibleDrawing.h"
 #include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
@@ -107,10 +108,26 @@ public:
         QAccessible::installFactory(Accessible);
     }
 
-    // What the owner paints is no widget Qt knows, so a screen reader is told it is a surface drawn on.
+    // What the owner paints is no widget Qt knows, so a screen reader is told it is a surface drawn on,
+    // holding the shapes drawn.
     static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
         auto* Area = dynamic_cast<PaintBoxWidget*>(Object);
-        return Area == nullptr ? nullptr : new QAccessibleWidget(Area, QAccessible::Canvas);
+        return Area == nullptr ? nullptr : new AccessibleCanvas(Area, &Area->Drawing());
+    }
+
+    // Made once assistive technology listens or asks.
+    AccessibleDrawing& Drawing() {
+        if (FDrawing == nullptr)
+            FDrawing = new AccessibleDrawing(*this, FOwner.Canvas, [this] { RecordWhole(); }, FOwner.FShown.has_value());
+        return *FDrawing;
+    }
+
+    // Told of each record of the canvas; nothing is done while nobody listens.
+    void Recorded(bool Whole, std::size_t Same) {
+        if (QAccessible::isActive())
+            Drawing().Recorded(Whole, Same);
+        else if (FDrawing != nullptr)
+            FDrawing->Unheard(Whole);
     }
 
 protected:
@@ -139,8 +156,35 @@ protected:
     }
 
 private:
+    // A record of the whole area that writes nothing, as Repaint's first half makes; what the screen shows
+    // is no longer known to be the record.
+    void RecordWhole() {
+        if (!isVisible() || PaintSession::Lent(FOwner.Canvas))
+            return;
+        FOwner.FShown.reset();
+        bool Whole = false;
+        std::size_t Same = 0;
+        {
+            PaintSession Record(FOwner.Canvas, ToTRect(rect()));
+            FOwner.RunOnPaint(Record);
+            Whole = Record.Recorded();
+            Same = Record.Same();
+        }
+        Recorded(Whole, Same);
+    }
+
     TPaintBox& FOwner;
+    // A child, so that it goes with the widget.
+    AccessibleDrawing* FDrawing{};
 };
+
+namespace {
+
+PaintBoxWidget& AreaOf(TPaintBox& Box) {
+    return static_cast<PaintBoxWidget&>(WidgetOf(Box));
+}
+
+} // namespace
 
 TPaintBox::TPaintBox(ComponentKey, TControl& AParent)
     : TControl(&AParent, Holding(std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent)))) {}
@@ -166,15 +210,18 @@ void TPaintBox::Repaint() {
     const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
     FShown.reset();
     QRegion Changed;
+    std::size_t Same = 0;
     {
         PaintSession Record(Canvas, Now.Box);
         RunOnPaint(Record);
         if (!Record.Recorded()) {
             // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
             // of the whole area that draws directly what it cannot record.
+            AreaOf(*this).Recorded(false, 0);
             Widget.repaint();
             return;
         }
+        Same = Record.Same();
         if (!Known)
             Changed = Widget.rect();
         else
@@ -183,6 +230,7 @@ void TPaintBox::Repaint() {
     }
     if (Changed.isEmpty()) {
         FShown = Now;
+        AreaOf(*this).Recorded(true, Same);
         return;
     }
     FPending = Now;
@@ -190,6 +238,8 @@ void TPaintBox::Repaint() {
     Widget.repaint(Changed);
     // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
     FPending.reset();
+    // Once the pixels are there, so that a reader sent to a new shape finds it drawn.
+    AreaOf(*this).Recorded(true, Same);
 }
 
 void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
@@ -237,11 +287,16 @@ void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
 // knows.
 bool TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How, const QBrush* Backdrop) {
     FShown.reset();
-    PaintSession Session(Canvas, Painter, ClipRect, How);
-    if (Backdrop != nullptr)
-        Session.SetBackdrop(*Backdrop);
-    RunOnPaint(Session);
-    return Session.Recorded();
+    bool Recorded = false;
+    {
+        PaintSession Session(Canvas, Painter, ClipRect, How);
+        if (Backdrop != nullptr)
+            Session.SetBackdrop(*Backdrop);
+        RunOnPaint(Session);
+        Recorded = Session.Recorded();
+    }
+    AreaOf(*this).Recorded(Recorded && Contains(ClipRect, ToTRect(WidgetOf(*this).rect())), 0);
+    return Recorded;
 }
 
 void TPaintBox::ShowOpaque(bool Opaque) {

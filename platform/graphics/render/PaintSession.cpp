@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -134,9 +135,12 @@ void PaintSession::Draw(const DisplayItem& Item) {
 void PaintSession::RecordInPlace(const DisplayItem& Item) {
     DisplayList& Items = FCanvas.FMemory->Items;
     if (FCount == Items.size()) {
+        FSame = std::min(FSame, FCount);
         Items.emplace_back(Item);
         FChanged.Add(Item.Box(), FClipRect);
     } else if (DisplayItem& Old = Items[FCount]; FDiffers || Old != Item) {
+        if (!FDiffers)
+            FSame = FCount;
         FDiffers = true;
         FChanged.Add(Old.Box(), FClipRect);
         FChanged.Add(Item.Box(), FClipRect);
@@ -153,6 +157,7 @@ void PaintSession::Finish() {
         for (std::size_t Index = FCount; Index < Items.size(); ++Index)
             FChanged.Add(Items[Index].Box(), FClipRect);
         Items.resize(FCount);
+        FSame = std::min(FSame, FCount);
         FRecorded = true;
         return;
     }
@@ -200,6 +205,11 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     for (const DisplayItem& Item : Items)
         Figures.Add(Item, Clip);
     Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen);
+}
+
+const DisplayList& PaintSession::RecordOf(const TCanvas& Canvas) {
+    static const DisplayList None;
+    return Canvas.FMemory ? Canvas.FMemory->Items : None;
 }
 
 bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {

@@ -105,6 +105,9 @@ public:
     // from those the canvas held from its paint before. Those compared are figure by figure, in order:
     // from the first that differs on, every figure of either paint is in the damage.
     const Damage& Changed() const { return FChanged; }
+    // After Finish, where Recorded: of a comparison, how many figures at the start are those the canvas
+    // held from its paint before.
+    std::size_t Same() const { return FSame; }
 
     // Writes, cut to Clip, the figures that the canvas holds from its last paint, as that paint would
     // have written them there; over Backdrop, as SetBackdrop lays it, when one is given.
@@ -114,6 +117,9 @@ public:
     // Whether the figures that the canvas holds from its last paint start with an opaque fill of all of
     // Box, so that the platform need paint nothing under them there.
     static bool StartsOpaque(const TCanvas& Canvas, const TRect& Box);
+
+    // The figures that the canvas holds from its last paint, in order; none before its first.
+    static const DisplayList& RecordOf(const TCanvas& Canvas);
 
 private:
     // What the paint does with each figure it is given.
@@ -145,6 +151,7 @@ private:
     // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
     bool FDiffers{};
+    std::size_t FSame{static_cast<std::size_t>(-1)};
     bool FRecorded{};
     Damage FChanged;
     Overdraw FFigures;

@@ -1,0 +1,159 @@
+#include "FormOfTest.h"
+#include "controls/PaintBox.h"
+#include "widget/AccessibleDrawing.h"
+#include "widget/WidgetOf.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QImage>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TDrawingForm final : public TFormOfTest<TDrawingForm> {
+public:
+    static const TFormClass<TDrawingForm> Class;
+
+    TPaintBox* Area{};
+};
+
+const TFormClass<TDrawingForm> TDrawingForm::Class{
+    "TDrawingForm",
+    "",
+    {PUBLISHED(TDrawingForm, Area)},
+};
+
+enum class Kind { Ellipse, Rectangle, Fill };
+
+struct Figure {
+    Kind Of;
+    TRect Corners;
+    TColor Brush;
+};
+
+// What the canvas's interface tells of a paint box whose handler draws the test's figures over a white
+// fill of the whole area, as a program does; offscreen, where nobody listens.
+class AccessibleDrawingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Form = TDrawingForm::FromText(R"({"Name": "Form", "Class": "TDrawingForm",
+            "Properties": {"Width": 216, "Height": 158},
+            "Children": [{"Name": "Area", "Class": "TPaintBox",
+                "Properties": {"Left": 8, "Top": 12, "Width": 200, "Height": 120,
+                               "AccessibleName": "Drawing area"}}]})",
+                                      "drawing.json");
+        Form->Area->OnPaint = [this](TObject&) {
+            TCanvas& Canvas = Form->Area->Canvas;
+            Canvas.Brush.Color = clWhite;
+            Canvas.FillRect(Canvas.ClipRect());
+            Canvas.Pen.Color = clBlack;
+            for (const Figure& F : Figures) {
+                Canvas.Brush.Color = F.Brush;
+                const TRect& C = F.Corners;
+                if (F.Of == Kind::Ellipse)
+                    Canvas.Ellipse(C.Left, C.Top, C.Right, C.Bottom);
+                else if (F.Of == Kind::Rectangle)
+                    Canvas.Rectangle(C);
+                else
+                    Canvas.FillRect(C);
+            }
+        };
+        Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&WidgetOf(*Form)));
+    }
+
+    QAccessibleInterface* Canvas() { return QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Area)); }
+    std::size_t Made() {
+        return dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Made();
+    }
+    std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
+
+    TFormPtr<TDrawingForm> Form;
+    std::vector<Figure> Figures;
+};
+
+// Each shape a graphic, in drawing order, told by its colour and kind, its size and place in the
+// area's pixels, and its box on screen; the background fill is none of them, a fill of a part is one.
+TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
+    const struct {
+        Figure Drawn;
+        const char* Name;
+        const char* Description;
+    } Cases[] = {
+        {{Kind::Ellipse, {120, 64, 160, 94}, clRed}, "Red ellipse", "40 by 30 pixels at 120, 64"},
+        {{Kind::Rectangle, {50, 40, 10, 20}, clBlack}, "Black rectangle", "40 by 20 pixels at 10, 20"},
+        {{Kind::Ellipse, {0, 0, 3, 200}, TColor{0xFF0080}}, "#8000FF ellipse", "3 by 200 pixels at 0, 0"},
+        {{Kind::Rectangle, {-10, -5, 30, 7}, clGreen}, "Green rectangle", "40 by 12 pixels at -10, -5"},
+        {{Kind::Fill, {180, 100, 200, 120}, clBlue}, "Blue rectangle without outline", "20 by 20 pixels at 180, 100"},
+        {{Kind::Ellipse, {5, 6, 7, 8}, clWhite}, "White ellipse", "2 by 2 pixels at 5, 6"},
+    };
+    for (const auto& Case : Cases)
+        Figures.push_back(Case.Drawn);
+    Form->Area->Repaint();
+    QAccessibleInterface* Area = Canvas();
+    ASSERT_EQ(Area->childCount(), static_cast<int>(std::size(Cases)));
+    EXPECT_EQ(Name(), "Drawing area, 6 shapes");
+    const QPoint Origin = WidgetOf(*Form->Area).mapToGlobal(QPoint());
+    for (int Index = 0; Index < Area->childCount(); ++Index) {
+        const auto& Case = Cases[Index];
+        QAccessibleInterface* Shape = Area->child(Index);
+        ASSERT_NE(Shape, nullptr) << Case.Name;
+        EXPECT_EQ(Shape->role(), QAccessible::Graphic) << Case.Name;
+        EXPECT_EQ(Shape->text(QAccessible::Name).toStdString(), Case.Name);
+        EXPECT_EQ(Shape->text(QAccessible::Description).toStdString(), Case.Description) << Case.Name;
+        const TRect& C = Case.Drawn.Corners;
+        const QRect Box = QRect(QPoint(C.Left, C.Top), QPoint(C.Right - 1, C.Bottom - 1)).normalized();
+        EXPECT_EQ(Shape->rect(), Box.translated(Origin)) << Case.Name;
+        EXPECT_EQ(Shape->parent(), Area) << Case.Name;
+        EXPECT_EQ(Area->indexOfChild(Shape), Index) << Case.Name;
+    }
+    const QPoint InBoth = Origin + QPoint(6, 7); // in the black rectangle and in the white ellipse over it
+    EXPECT_EQ(Area->childAt(InBoth.x(), InBoth.y()), Area->child(5)) << "the newest shape at a point";
+}
+
+TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
+    const struct {
+        int Count;
+        const char* Name;
+    } Cases[] = {{0, "Drawing area, no shapes"}, {1, "Drawing area, 1 shape"}, {3, "Drawing area, 3 shapes"}};
+    for (const auto& Case : Cases) {
+        Figures.assign(Case.Count, Figure{Kind::Rectangle, {10, 10, 20, 20}, clRed});
+        Form->Area->Repaint();
+        EXPECT_EQ(Name(), Case.Name);
+    }
+}
+
+// No shape's interface is made before a reader asks for it, each is made once, and one whose shape has
+// gone from the drawing goes with it; a paint of a part leaves the shapes of the whole.
+TEST_F(AccessibleDrawingTest, AShapesInterfaceIsMadeWhenAskedForAndGoesWithTheShape) {
+    for (int Index = 0; Index < 1'000; ++Index)
+        Figures.push_back({Kind::Ellipse, {Index % 190, Index % 110, Index % 190 + 10, Index % 110 + 10}, clBlue});
+    Form->Area->Repaint();
+    QAccessibleInterface* Area = Canvas();
+    EXPECT_EQ(Area->childCount(), 1'000);
+    EXPECT_EQ(Name(), "Drawing area, 1000 shapes");
+    EXPECT_EQ(Made(), 0u) << "the count and the name need no shape's interface";
+    QAccessibleInterface* Last = Area->child(999);
+    ASSERT_NE(Last, nullptr);
+    EXPECT_EQ(Area->child(999), Last);
+    EXPECT_EQ(Made(), 1u);
+    const QAccessible::Id LastId = QAccessible::uniqueId(Last);
+    QAccessibleInterface* Kept = Area->child(3);
+
+    QImage Part(40, 40, QImage::Format_RGB32);
+    Form->Area->PaintTo(Part, {0, 0, 40, 40});
+    EXPECT_EQ(Area->childCount(), 1'000) << "a paint of a part records only the figures reaching it";
+
+    Figures.resize(500);
+    Form->Area->Repaint();
+    EXPECT_EQ(Area->childCount(), 500);
+    EXPECT_EQ(QAccessible::accessibleInterface(LastId), nullptr) << "the gone shape's interface is deleted";
+    EXPECT_EQ(Area->child(3), Kept) << "an unchanged shape keeps its interface";
+    EXPECT_EQ(Made(), 1u);
+}
+
+} // namespace
