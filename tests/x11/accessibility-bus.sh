@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The built program as a screen reader meets it on X11: over the accessibility bus (AT-SPI), its
 # application's window must be a frame named after its title, and below it the drawing area a canvas
-# named "Drawing area" (tests/x11/accessible-tree.py reads the tree).
+# named "Drawing area" and its count of shapes (tests/x11/accessible-tree.py reads the tree). Then, at
+# scales 1 and 2, shapes dragged with xdotool must be told as the canvas's children, each added one
+# announced, as a screen reader that listens hears them.
 #
 # Everything is the run's own: an Xvfb on a display it picks, a D-Bus session bus on a socket in a
 # folder of the run's, and on it the accessibility bus of at-spi-bus-launcher with the registry
@@ -46,6 +48,9 @@ for candidate in python3 /usr/bin/python3; do
     fi
 done
 [[ -n $python ]] || skip "no python3 with the D-Bus module (Debian packages python3 and python3-dbus)"
+"$python" -c 'from gi.repository import GLib' 2>/dev/null \
+    || skip "no python3 with GLib's bindings, which listening for signals needs (Debian package python3-gi)"
+command -v xdotool >/dev/null || skip "xdotool is not installed (Debian package xdotool)"
 
 # --- Everything started here is stopped here, whatever happens ---------------------------------
 
@@ -99,7 +104,7 @@ line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $li
 
 # --- The display and the buses -----------------------------------------------------------------
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 2560x1600x24 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
 started+=($!)
 wait_for 20 "Xvfb starting" line_written "$run_dir/display"
 display=:$(cat "$run_dir/display")
@@ -167,4 +172,18 @@ started+=("$program_pid")
     || fail "the program's accessible tree is not as a screen reader needs it$(
         alive "$program_pid" || printf ' (the program has ended: %s)' "$(head -c 2000 "$run_dir/program.log")")"
 alive "$program_pid" || fail "the program ended while it was read: $(head -c 2000 "$run_dir/program.log")"
+stop "$program_pid"
+
+# Each scale on a program of its own, whose log is kept apart.
+for scale in 1 2; do
+    "${on_run[@]}" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR=$scale "$program" \
+        >"$run_dir/program-scale-$scale.log" 2>&1 &
+    program_pid=$!
+    started+=("$program_pid")
+    "$python" "$here/accessible-tree.py" shapes "$a11y" "$program_pid" "$display" "$scale" \
+        || fail "the shapes are not told as a screen reader needs them at scale $scale$(
+            alive "$program_pid" || printf ' (the program has ended: %s)' "$(head -c 2000 "$run_dir/program-scale-$scale.log")")"
+    alive "$program_pid" || fail "the program ended at scale $scale: $(head -c 2000 "$run_dir/program-scale-$scale.log")"
+    stop "$program_pid"
+done
 say "PASS"

@@ -10,9 +10,17 @@ Usage:
       waits until process PID's application shows its window and drawing area in the registry's
       tree, then requires the window, the application's child named after its title, to be a
       frame, and the drawing area below it to be a canvas
+  accessible-tree.py shapes A11Y-ADDRESS PID DISPLAY SCALE
+      listens, as a screen reader does, for children added to the drawing area; drags a shape of
+      every kind and colour with xdotool on DISPLAY, where the program runs at SCALE, each after a
+      click that adds no figure; then requires one child announced for each drag and none for a
+      click, and the area's children to be the shapes in order: each an image named by its colour
+      and kind, described by its size and place, its extents its box on screen
 Exit status 0 when it holds, 1 with one line on stderr for each thing that does not, the tree after.
 """
 
+import os
+import subprocess
 import sys
 import time
 
@@ -21,6 +29,11 @@ import dbus
 TITLE = "Pellandor - Shapes"
 AREA = "Drawing area"
 ACCESSIBLE = "org.a11y.atspi.Accessible"
+COMPONENT = "org.a11y.atspi.Component"
+EVENTS = "org.a11y.atspi.Event.Object"
+SCREEN, WINDOW = 0, 1
+# AT-SPI's number for an image, which a screen reader goes by; Qt names the role "graphic".
+ROLE_IMAGE = 27
 REGISTRY = "org.a11y.atspi.Registry"
 ROOT = "/org/a11y/atspi/accessible/root"
 # Qt answers from its event loop, so a call may wait behind a paint, never for long.
@@ -67,6 +80,15 @@ class Node:
         self.label = str(obj.Get(ACCESSIBLE, "Name", dbus_interface="org.freedesktop.DBus.Properties",
                                  timeout=CALL_TIMEOUT))
         self.children = obj.GetChildren(dbus_interface=ACCESSIBLE, timeout=CALL_TIMEOUT)
+        self.obj = obj
+
+    def description(self):
+        return str(self.obj.Get(ACCESSIBLE, "Description", dbus_interface="org.freedesktop.DBus.Properties",
+                                timeout=CALL_TIMEOUT))
+
+    def extents(self, coords=SCREEN):
+        return tuple(int(v) for v in self.obj.GetExtents(dbus.UInt32(coords), dbus_interface=COMPONENT,
+                                                         timeout=CALL_TIMEOUT))
 
     def __str__(self):
         return f'{self.role} "{self.label}"'
@@ -100,7 +122,7 @@ def check(bus, pid):
         if app is None:
             return None
         tree = below(bus, app)
-        if not any(n.label == TITLE for n, d in tree if d == 1) or not any(n.label == AREA for n, _ in tree):
+        if not any(n.label == TITLE for n, d in tree if d == 1) or not any(n.label.startswith(AREA) for n, _ in tree):
             return None
         return app, tree
 
@@ -109,7 +131,7 @@ def check(bus, pid):
     window = next(n for n, d in tree if d == 1 and n.label == TITLE)
     if window.role != "frame":
         problems.append(f'the window "{TITLE}" has the role {window.role}, not frame')
-    areas = [n for n, _ in below(bus, window) if n.label == AREA]
+    areas = [n for n, _ in below(bus, window) if n.label.startswith(AREA)]
     if not areas:
         problems.append(f'no object named "{AREA}" is below the window "{TITLE}"')
     elif not any(a.role == "canvas" for a in areas):
@@ -117,6 +139,124 @@ def check(bus, pid):
     if problems:
         fail(problems + [f"the tree of {app}:"] + ["  " * d + str(n) for n, d in tree])
     print(f'{app}: its window is a frame "{TITLE}", with a canvas "{AREA}" below it')
+
+
+# The program's lists, in order, and how a shape's name says its kind.
+KINDS = ["Ellipse", "Rectangle"]
+COLOURS = ["Red", "Green", "Blue", "Black"]
+
+
+def xdotool(display, *args):
+    return subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display}, check=True,
+                          capture_output=True, text=True, timeout=CALL_TIMEOUT).stdout
+
+
+def window_geometry(display, pid):
+    ids = xdotool(display, "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", f"^{TITLE}$").split()
+    if not ids:
+        return None
+    shell = dict(line.split("=", 1) for line in xdotool(display, "getwindowgeometry", "--shell", ids[0]).split())
+    return int(shell["X"]), int(shell["Y"]), int(shell["WIDTH"]), int(shell["HEIGHT"])
+
+
+def register_listener(bus, event):
+    """Asks the registry to have applications send event, as a screen reader's listener does."""
+    registry = bus.get_object(REGISTRY, "/org/a11y/atspi/registry", introspect=False)
+    try:
+        registry.RegisterEvent(event, dbus.Array([], signature="s"), "", dbus_interface=REGISTRY,
+                               timeout=CALL_TIMEOUT)
+    except dbus.exceptions.DBusException:
+        registry.RegisterEvent(event, dbus_interface=REGISTRY, timeout=CALL_TIMEOUT)
+
+
+def shapes(bus, pid, display, scale):
+    from gi.repository import GLib
+
+    heard = []  # (member, kind, path) of each event the canvas sends, in order
+    bus.add_signal_receiver(lambda kind, *_, path=None, member=None: heard.append((member, str(kind), path)),
+                            dbus_interface=EVENTS, path_keyword="path", member_keyword="member")
+    for event in ("object:children-changed", "object:property-change:accessible-name"):
+        register_listener(bus, event)
+    context = GLib.MainContext.default()
+
+    def pump(seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.02)
+
+    def found():
+        app = application_of(bus, pid)
+        if app is None:
+            return None
+        tree = below(bus, app)
+        frame = next((n for n, d in tree if d == 1 and n.label == TITLE), None)
+        canvas = next((n for n, _ in tree if n.role == "canvas" and n.label.startswith(AREA)), None)
+        geometry = window_geometry(display, pid)
+        return (frame, canvas, geometry) if frame and canvas and geometry else None
+
+    frame, canvas, geometry = until(f'the window of process {pid} with its "{AREA}"', found)
+    problems = []
+    if canvas.label != f"{AREA}, no shapes":
+        problems.append(f'the empty area is named "{canvas.label}", not "{AREA}, no shapes"')
+    # What the bridge reports against what the X server has: the ratio of the window's true width to
+    # the width the bridge gives it.
+    frame_box = frame.extents()
+    ratio = geometry[2] / frame_box[2]
+    if ratio not in (1, scale):
+        problems.append(f"the window is {geometry[2]} pixels wide on the X screen and {frame_box[2]} to the "
+                        f"bridge, a ratio of {ratio}: neither 1 nor the scale {scale}")
+    print(f"at scale {scale}, the bridge gives the window as {frame_box}, the X server as {geometry}: "
+          f"{'true screen pixels' if ratio == 1 else 'logical pixels, each ' + str(ratio) + ' screen pixels'}")
+    area = canvas.extents()
+    inside = canvas.extents(WINDOW)
+
+    def on_screen(x, y):
+        return geometry[0] + round((inside[0] + x) * ratio), geometry[1] + round((inside[1] + y) * ratio)
+
+    cases = [(k, c) for k in range(len(KINDS)) for c in range(len(COLOURS))]
+    drawn = []
+    xdotool(display, "mousemove", *map(str, on_screen(area[2] - 5, area[3] - 5)))
+    pump(0.5)
+    for number, (kind, colour) in enumerate(cases):
+        for index in (kind, colour):
+            xdotool(display, "key", "Home", *(["Down"] * index), "Tab")
+        left, top = 10 + 62 * number, 20 + 9 * number
+        right, bottom = left + 40 + number, top + 30 + 2 * number
+        # Every other drag from its far corner: the box is the same either way.
+        start, end = ((left, top), (right, bottom)) if number % 2 == 0 else ((right, bottom), (left, top))
+        if number > 0:
+            # A click adds a shape with no pixels: the repaint after it draws what was drawn before.
+            xdotool(display, "mousemove", *map(str, on_screen(*start)), "click", "1")
+        heard.clear()
+        xdotool(display, "mousemove", *map(str, on_screen(*start)), "mousedown", "1",
+                "mousemove", *map(str, on_screen(*end)), "mouseup", "1")
+        drawn.append((f"{COLOURS[colour]} {KINDS[kind].lower()}",
+                      f"{right - left} by {bottom - top} pixels at {left}, {top}",
+                      (area[0] + left, area[1] + top, right - left, bottom - top)))
+        deadline = time.monotonic() + DEADLINE
+        while not any(m == "ChildrenChanged" for m, _, _ in heard) and time.monotonic() < deadline:
+            pump(0.05)
+        pump(0.3)
+        told = [(m, k) for m, k, p in heard if p == canvas.path]
+        if told != [("ChildrenChanged", "add"), ("PropertyChange", "accessible-name")]:
+            problems.append(f"drag {number + 1} and the click before it told {told}, not one child added "
+                            f"and the name changed")
+    now = Node(bus, canvas.name, canvas.path)
+    if now.label != f"{AREA}, {len(drawn)} shapes":
+        problems.append(f'the area is named "{now.label}", not "{AREA}, {len(drawn)} shapes"')
+    children = [Node(bus, n, p) for n, p in now.children]
+    if len(children) != len(drawn):
+        problems.append(f"the area has {len(children)} children, not the {len(drawn)} shapes drawn")
+    for number, (child, (name, description, box)) in enumerate(zip(children, drawn)):
+        role = int(child.obj.GetRole(dbus_interface=ACCESSIBLE, timeout=CALL_TIMEOUT))
+        seen = (role, child.label, child.description(), child.extents())
+        if seen != (ROLE_IMAGE, name, description, box):
+            problems.append(f"child {number}: {seen}, not {(ROLE_IMAGE, name, description, box)}")
+    if problems:
+        fail(problems)
+    print(f"{len(drawn)} shapes told, one child added for each drag and nothing for each click, at scale {scale}")
 
 
 def main(argv):
@@ -133,6 +273,10 @@ def main(argv):
         until(f"process {pid} holding {REGISTRY}", lambda: True if owner_pid(bus, REGISTRY) == pid else None)
     elif what == "check" and len(argv) == 4:
         check(bus, int(argv[3]))
+    elif what == "shapes" and len(argv) == 6:
+        from dbus.mainloop.glib import DBusGMainLoop
+        bus = dbus.bus.BusConnection(address, mainloop=DBusGMainLoop())
+        shapes(bus, int(argv[3]), argv[4], float(argv[5]))
     else:
         fail([__doc__.strip()])
 
