@@ -2,6 +2,7 @@
 #include "Drawing.h"
 #include "widget/WidgetOf.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -317,11 +318,12 @@ void PartialPaint(benchmark::State& State) {
     }
 }
 
-// A release on a shown window holding 1,000 shapes: construct, append and repaint at once. Each
-// iteration adds a shape, so the count grows by the iterations (fixed at 200).
-void Release(benchmark::State& State) {
+// A release on a shown window holding Count shapes: construct, append and repaint at once. Each
+// iteration adds a shape, so the count grows by the iterations (fixed at 200). Whether assistive
+// technology listens is the process's: on only on a platform with an accessibility bus to reach.
+void Release(benchmark::State& State, int Count) {
     TFormPtr<TMainFrm> Window = TForm::Create<TMainFrm>();
-    Draw(*Window, MakeDrawing(1'000, 532, 293));
+    Draw(*Window, MakeDrawing(Count, 532, 293));
     Window->Show();
     if (!QTest::qWaitForWindowExposed(&WidgetOf(*Window))) {
         State.SkipWithError("the window was never exposed");
@@ -334,6 +336,30 @@ void Release(benchmark::State& State) {
                                   10 + Step % 200);
         Window->PaintBoxMouseUp(*Window->PaintBox, TMouseButton::mbLeft, {}, 60 + Step % 300,
                                 50 + Step % 200);
+    }
+}
+
+// A reader walking every shape of a shown window holding 100,000, as a screen reader that reads the
+// whole drawing does: each child's name, description and box, one at a time.
+void Walk(benchmark::State& State) {
+    TFormPtr<TMainFrm> Window = TForm::Create<TMainFrm>();
+    Draw(*Window, MakeDrawing(100'000, 532, 293));
+    Window->Show();
+    if (!QTest::qWaitForWindowExposed(&WidgetOf(*Window))) {
+        State.SkipWithError("the window was never exposed");
+        return;
+    }
+    Window->PaintBox->Repaint();
+    QAccessibleInterface* Area = QAccessible::queryAccessibleInterface(&WidgetOf(*Window->PaintBox));
+    for (auto _ : State) {
+        const int Count = Area->childCount();
+        qint64 Length = 0;
+        for (int Index = 0; Index < Count; ++Index) {
+            QAccessibleInterface* Shape = Area->child(Index);
+            Length += Shape->text(QAccessible::Name).size() + Shape->text(QAccessible::Description).size() +
+                      Shape->rect().width();
+        }
+        benchmark::DoNotOptimize(Length);
     }
 }
 
@@ -437,6 +463,11 @@ void PrintSummary(const std::map<std::string, double>& Times) {
                 Formatted(Full, "%.3f").c_str());
     std::printf("Adding a shape at 1,000 shapes (construct, append, repaint at once): %s us per release\n",
                 Formatted(Time("Release/1000shapes"), "%.1f").c_str());
+    std::printf("Adding a shape at 100,000 shapes, assistive technology %s: %s us per release\n",
+                QAccessible::isActive() ? "listening" : "not listening",
+                Formatted(Time("Release/100000shapes"), "%.1f").c_str());
+    std::printf("A reader walking all 100,000 shapes (name, description and box of each): %s ms\n",
+                Formatted(Time("Walk/100000shapes"), "%.1f").c_str());
 }
 
 void PrintMemory() {
@@ -485,9 +516,13 @@ int main(int argc, char** argv) {
         RegisterComparison(Case);
     benchmark::RegisterBenchmark("Paint/Partial32x32/532x293/100000", PartialPaint)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Release/1000shapes", Release)
+    benchmark::RegisterBenchmark("Release/1000shapes", Release, 1'000)
         ->Iterations(200)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Release/100000shapes", Release, 100'000)
+        ->Iterations(200)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Walk/100000shapes", Walk)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     std::printf("Machine: %u cores\n", std::thread::hardware_concurrency());
     // Before the benchmarks, whose freed memory would otherwise be reused and hide the growth.

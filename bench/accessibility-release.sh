@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A release at 100,000 shapes with assistive technology not listening and listening, in the same run:
+# the paint benchmark's release and walk rows in the real window under an Xvfb of the run's own, first
+# with the accessibility bus not enabled (today's path: nothing is told), then with Qt's bridge on it
+# (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), so that every record is told. No listener is registered: the
+# bridge does all its work but sends no signal.
+#
+# Usage: accessibility-release.sh PATH-TO-pellandor_bench_paint [BENCHMARK OPTIONS...]
+set -euo pipefail
+
+script_name=accessibility-release
+# shellcheck source=tests/support/script-support.sh
+source "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/../tests/support/script-support.sh"
+
+[[ $# -ge 1 && -x $1 ]] || { say "usage: $0 PATH-TO-pellandor_bench_paint [BENCHMARK OPTIONS...]"; exit 2; }
+bench=$(readlink -f -- "$1")
+shift
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
+helper() {
+    local dir
+    for dir in /usr/libexec /usr/lib/at-spi2-core /usr/lib/at-spi2 /usr/lib/at-spi2-core/libexec; do
+        [[ -x $dir/$1 ]] && { echo "$dir/$1"; return; }
+    done
+    return 0
+}
+launcher=$(helper at-spi-bus-launcher)
+registryd=$(helper at-spi2-registryd)
+[[ -n $launcher && -n $registryd ]] || skip "at-spi2-core's daemons are not installed (Debian package at-spi2-core)"
+
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-a11y-bench.XXXXXX")
+started=()
+cleanup() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop "${started[i]}"; done
+    [[ -n ${KEEP_RUN:-} ]] && cp -r "$run_dir" /tmp/a11y-bench-kept; rm -rf "$run_dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 20 "Xvfb starting" line_written "$run_dir/display"
+display=:$(cat "$run_dir/display")
+
+cat >"$run_dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$run_dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$run_dir/bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$run_dir/address" >"$run_dir/bus.log" 2>&1 &
+started+=($!)
+wait_for 20 "the bus starting" line_written "$run_dir/address"
+address=$(head -n 1 "$run_dir/address")
+
+common=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_ACCESSIBILITY -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$address" XDG_RUNTIME_DIR="$run_dir"
+    XDG_CONFIG_HOME="$run_dir/config" GSETTINGS_BACKEND=memory)
+# The accessibility bus as a desktop offers it, and the registry on it, started here so that neither
+# is started behind the run's back nor outlives it.
+"${common[@]}" "$launcher" --launch-immediately >"$run_dir/launcher.log" 2>&1 &
+launcher_pid=$!
+started+=("$launcher_pid")
+a11y_address() {
+    a11y=$(dbus-send --bus="$address" --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress 2>/dev/null) && [[ -n ${a11y// /} ]]
+}
+wait_for 20 "the accessibility bus starting" a11y_address
+a11y=${a11y// /}
+"${common[@]}" AT_SPI_BUS_ADDRESS="$a11y" "$registryd" >"$run_dir/registry.log" 2>&1 &
+started+=($!)
+sleep 1
+filter=--benchmark_filter='^(Release/100000shapes|Walk/100000shapes)'
+for mode in off on; do
+    extra=()
+    [[ $mode == on ]] && extra=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    say "assistive technology $mode"
+    "${common[@]}" "${extra[@]}" "$bench" "$filter" --benchmark_color=false "$@" >"$run_dir/bench-$mode.out" \
+        2>"$run_dir/bench-$mode.log" || { cat "$run_dir/bench-$mode.out"; tail -n 20 "$run_dir/bench-$mode.log"; fail "the benchmark failed"; }
+    sed 's/\x1b\[[0-9;]*m//g' "$run_dir/bench-$mode.out" \
+        | grep -E '^(Release|Walk)/|^Adding a shape at 100,000|^A reader walking' || true
+done
