@@ -20,7 +20,9 @@ constexpr std::size_t ToldOneByOne = 16;
 
 // The paint's first figure is its background where it fills the whole area; it is no shape.
 std::size_t BackgroundOf(const DisplayList& Items, const TRect& Area) {
-    return !Items.empty() && Items.front().Kind == FigureKind::Fill && Contains(Items.front().Box(), Area) ? 1 : 0;
+    return !Items.empty() && Items.front().Kind == FigureKind::Fill && Contains(Items.front().Box(), Area)
+               ? 1
+               : 0;
 }
 
 // The layer's own name of a colour, without its prefix, or its value where it has none. The desktop's
@@ -29,7 +31,8 @@ QString ColourName(QRgb Colour) {
     for (const TColorName& Entry : ColorNames) {
         const auto Value = static_cast<std::uint32_t>(Entry.Color);
         if ((Value & 0xFF000000) == 0 && PlainRgb(Value) == qRgb(qRed(Colour), qGreen(Colour), qBlue(Colour)))
-            return QString::fromLatin1(Entry.Name.substr(2).data(), static_cast<qsizetype>(Entry.Name.size() - 2));
+            return QString::fromLatin1(Entry.Name.substr(2).data(),
+                                       static_cast<qsizetype>(Entry.Name.size() - 2));
     }
     return QString::asprintf("#%02X%02X%02X", qRed(Colour), qGreen(Colour), qBlue(Colour));
 }
@@ -209,8 +212,9 @@ QAccessibleInterface* AccessibleDrawing::Child(int Index) {
 
 int AccessibleDrawing::IndexOf(const QAccessibleInterface* Child) const {
     const auto* Shape = dynamic_cast<const AccessibleShape*>(Child);
-    return Shape != nullptr && Shape->Drawing() == this && Holds(Shape->Index()) ? static_cast<int>(Shape->Index())
-                                                                                 : -1;
+    return Shape != nullptr && Shape->Drawing() == this && Holds(Shape->Index())
+               ? static_cast<int>(Shape->Index())
+               : -1;
 }
 
 QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Global) {
@@ -238,7 +242,8 @@ QString AccessibleDrawing::Description(std::size_t Index) const {
 // In the coordinates Qt gives every widget's interface, so that a shape lies where its canvas does.
 QRect AccessibleDrawing::ScreenRect(std::size_t Index) const {
     const DisplayItem& Shape = FShapes[Index];
-    return {FArea.mapToGlobal(QPoint(Shape.Left, Shape.Top)), QSize(Shape.Right - Shape.Left, Shape.Bottom - Shape.Top)};
+    return {FArea.mapToGlobal(QPoint(Shape.Left, Shape.Top)),
+            QSize(Shape.Right - Shape.Left, Shape.Bottom - Shape.Top)};
 }
 
 AccessibleCanvas::AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing)

@@ -118,7 +118,8 @@ public:
     // Made once assistive technology listens or asks.
     AccessibleDrawing& Drawing() {
         if (FDrawing == nullptr)
-            FDrawing = new AccessibleDrawing(*this, FOwner.Canvas, [this] { RecordWhole(); }, FOwner.FShown.has_value());
+            FDrawing = new AccessibleDrawing(
+                *this, FOwner.Canvas, [this] { RecordWhole(); }, FOwner.FShown.has_value());
         return *FDrawing;
     }
 

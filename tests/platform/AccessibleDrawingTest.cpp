@@ -1,6 +1,6 @@
+#include "widget/AccessibleDrawing.h"
 #include "FormOfTest.h"
 #include "controls/PaintBox.h"
-#include "widget/AccessibleDrawing.h"
 #include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,7 @@ protected:
     }
 
     QAccessibleInterface* Canvas() { return QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Area)); }
-    std::size_t Made() {
-        return dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Made();
-    }
+    std::size_t Made() { return dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Made(); }
     std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
 
     TFormPtr<TDrawingForm> Form;
@@ -88,7 +86,9 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
         {{Kind::Rectangle, {50, 40, 10, 20}, clBlack}, "Black rectangle", "40 by 20 pixels at 10, 20"},
         {{Kind::Ellipse, {0, 0, 3, 200}, TColor{0xFF0080}}, "#8000FF ellipse", "3 by 200 pixels at 0, 0"},
         {{Kind::Rectangle, {-10, -5, 30, 7}, clGreen}, "Green rectangle", "40 by 12 pixels at -10, -5"},
-        {{Kind::Fill, {180, 100, 200, 120}, clBlue}, "Blue rectangle without outline", "20 by 20 pixels at 180, 100"},
+        {{Kind::Fill, {180, 100, 200, 120}, clBlue},
+         "Blue rectangle without outline",
+         "20 by 20 pixels at 180, 100"},
         {{Kind::Ellipse, {5, 6, 7, 8}, clWhite}, "White ellipse", "2 by 2 pixels at 5, 6"},
     };
     for (const auto& Case : Cases)
@@ -131,7 +131,8 @@ TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
 // gone from the drawing goes with it; a paint of a part leaves the shapes of the whole.
 TEST_F(AccessibleDrawingTest, AShapesInterfaceIsMadeWhenAskedForAndGoesWithTheShape) {
     for (int Index = 0; Index < 1'000; ++Index)
-        Figures.push_back({Kind::Ellipse, {Index % 190, Index % 110, Index % 190 + 10, Index % 110 + 10}, clBlue});
+        Figures.push_back(
+            {Kind::Ellipse, {Index % 190, Index % 110, Index % 190 + 10, Index % 110 + 10}, clBlue});
     Form->Area->Repaint();
     QAccessibleInterface* Area = Canvas();
     EXPECT_EQ(Area->childCount(), 1'000);
