@@ -31,7 +31,8 @@ foreach(Target IN LISTS PELLANDOR_PROGRAM_TARGETS)
         target_compile_definitions(${Probe} PRIVATE $<TARGET_PROPERTY:${Target},COMPILE_DEFINITIONS>)
         target_compile_options(${Probe} PRIVATE $<TARGET_PROPERTY:${Target},COMPILE_OPTIONS>)
         add_test(NAME pellandor_face_${Target}_${Name}
-            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${Probe})
+            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${Probe}
+            WORKING_DIRECTORY ${PELLANDOR_TEST_DIRECTORY})
         # One build of the tree at a time.
         set_tests_properties(pellandor_face_${Target}_${Name} PROPERTIES LABELS unit RESOURCE_LOCK build_tree)
         if(NOT Kind STREQUAL "public")

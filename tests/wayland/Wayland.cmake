@@ -4,7 +4,7 @@
 if(NOT PELLANDOR_SANITIZE)
     add_test(NAME pellandor_wayland
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-on-wayland.sh $<TARGET_FILE:pellandor>
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        WORKING_DIRECTORY ${PELLANDOR_TEST_DIRECTORY})
     # 77: weston, its clients, Qt's Wayland plugin, python3, Xvfb or xdotool is not installed.
     set_tests_properties(pellandor_wayland PROPERTIES LABELS wayland SKIP_RETURN_CODE 77 TIMEOUT 180)
 endif()
