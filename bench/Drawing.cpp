@@ -1,9 +1,9 @@
 #include "Drawing.h"
 
+#include "Random.h"
 #include "render/EllipseRows.h"
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -42,32 +42,29 @@ void ForEachRun(const std::vector<Drag>& Drawing, int Width, int Height, Functio
 std::vector<Drag> MakeDrawing(int Count, int Width, int Height, std::uint32_t Seed,
                               const DrawingOptions& Options) {
     std::mt19937 Random(Seed);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     std::vector<Drag> Drawing;
     Drawing.reserve(static_cast<std::size_t>(Count));
     for (int Index = 0; Index < Count; ++Index) {
-        const int W = Between(Options.Smallest, Options.Largest);
-        const int H = Between(Options.Smallest, Options.Largest);
-        const int Left = Between(-W / 2, Options.InsideRight ? Width - 1 - W : Width - W / 2);
-        const int Top = Between(-H / 2, Height - H / 2);
+        const int W = Between(Random, Options.Smallest, Options.Largest);
+        const int H = Between(Random, Options.Smallest, Options.Largest);
+        const int Left = Between(Random, -W / 2, Options.InsideRight ? Width - 1 - W : Width - W / 2);
+        const int Top = Between(Random, -H / 2, Height - H / 2);
         TPoint Start{Left, Top};
         TPoint End{Left + W, Top + H};
-        if (Between(0, 1) != 0)
+        if (Between(Random, 0, 1) != 0)
             std::swap(Start.X, End.X);
-        if (Between(0, 1) != 0)
+        if (Between(Random, 0, 1) != 0)
             std::swap(Start.Y, End.Y);
         // Drawn whatever the kinds, so that the colours do not depend on them.
-        const int Kind = KindOf(Options.Of, Between(0, 1));
-        Drawing.push_back({Start, End, Kind, Between(0, 3)});
+        const int Kind = KindOf(Options.Of, Between(Random, 0, 1));
+        Drawing.push_back({Start, End, Kind, Between(Random, 0, 3)});
     }
     return Drawing;
 }
 
 std::vector<Drag> MakeCoveringDrawing(int Count, int Width, int Height, std::uint32_t Seed) {
     std::mt19937 Random(Seed);
-    const auto Past = [&] { return std::uniform_int_distribution<int>(1, 50)(Random); };
+    const auto Past = [&] { return Between(Random, 1, 50); };
     std::vector<Drag> Drawing;
     Drawing.reserve(static_cast<std::size_t>(Count));
     for (int Index = 0; Index < Count; ++Index) {
@@ -75,8 +72,8 @@ std::vector<Drag> MakeCoveringDrawing(int Count, int Width, int Height, std::uin
         const int Top = -Past();
         const int Right = Width + Past();
         const int Bottom = Height + Past();
-        const int Kind = std::uniform_int_distribution<int>(0, 1)(Random);
-        const int Colour = std::uniform_int_distribution<int>(0, 3)(Random);
+        const int Kind = Between(Random, 0, 1);
+        const int Colour = Between(Random, 0, 3);
         Drawing.push_back({{Left, Top}, {Right, Bottom}, Kind, Colour});
     }
     return Drawing;

@@ -8,6 +8,8 @@
 //
 // Run with "releases" or "resizes" to measure only that half, and with "--long" to add the cases that take
 // minutes more.
+#include "Hex.h"
+#include "Random.h"
 #include "XRelay.h"
 #include "XSession.h"
 
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -137,19 +138,16 @@ struct Shape {
 // middle of the newest one always shows its fill.
 std::vector<Shape> MakeShapes(int Count, int Width, int Height, int Largest = 200) {
     std::mt19937 Random(Seed);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     std::vector<Shape> Shapes;
     for (int Index = 0; Index < Count; ++Index) {
-        const int BoxWidth = Between(10, std::min(Largest, Width - 1));
-        const int BoxHeight = Between(10, std::min(Largest, Height - 1));
-        const int Left = Between(0, Width - 1 - BoxWidth);
-        const int Top = Between(0, Height - 1 - BoxHeight);
-        Shape Next{Left, Top, Left + BoxWidth, Top + BoxHeight, Between(0, 2)};
-        if (Between(0, 1) != 0)
+        const int BoxWidth = Between(Random, 10, std::min(Largest, Width - 1));
+        const int BoxHeight = Between(Random, 10, std::min(Largest, Height - 1));
+        const int Left = Between(Random, 0, Width - 1 - BoxWidth);
+        const int Top = Between(Random, 0, Height - 1 - BoxHeight);
+        Shape Next{Left, Top, Left + BoxWidth, Top + BoxHeight, Between(Random, 0, 2)};
+        if (Between(Random, 0, 1) != 0)
             std::swap(Next.X1, Next.X2);
-        if (Between(0, 1) != 0)
+        if (Between(Random, 0, 1) != 0)
             std::swap(Next.Y1, Next.Y2);
         Shapes.push_back(Next);
     }
@@ -266,12 +264,6 @@ private:
         throw std::runtime_error(std::string(Who.Name) + " at " + std::to_string(What.Width) + "x" +
                                  std::to_string(What.Height) + " scale " + std::to_string(What.Scale) +
                                  " with " + std::to_string(What.Shapes) + " shapes: " + Why);
-    }
-
-    static std::string Hex(std::uint32_t Pixel) {
-        char Text[16];
-        std::snprintf(Text, sizeof Text, "0x%06x", Pixel);
-        return Text;
     }
 
     int Device(int Pixels) const { return Pixels * What.Scale; }

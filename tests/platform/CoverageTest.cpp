@@ -1,8 +1,8 @@
 #include "render/Coverage.h"
+#include "Random.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,35 +94,33 @@ TEST(Coverage, HandsOutEachFreeRunOnceLeftToRight) {
 // open row and completeness agree at every step.
 TEST(Coverage, AgreesWithAFlagPerPixelOnRandomTakes) {
     std::mt19937 Random(7);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     int Counted = 0;
     for (int Round = 0; Round < 200; ++Round) {
-        const TRect Clip{Between(-20, 20), Between(-20, 20), 0, 0};
+        const TRect Clip{Between(Random, -20, 20), Between(Random, -20, 20), 0, 0};
         // Up to a few blocks each way, the last of them cut short.
-        const TRect Box{Clip.Left, Clip.Top, Clip.Left + Between(1, 40), Clip.Top + Between(1, 40)};
+        const TRect Box{Clip.Left, Clip.Top, Clip.Left + Between(Random, 1, 40),
+                        Clip.Top + Between(Random, 1, 40)};
         Coverage Free;
         Free.Reset(Box);
         PixelModel Model(Box);
         for (int Step = 0; Step < 300 && !Model.Complete(); ++Step) {
-            const std::int32_t Row = Between(Box.Top, Box.Bottom - 1);
-            const std::int64_t Left = Between(Box.Left - 5, Box.Right + 2);
-            const std::int64_t Right = Left + Between(0, 20);
+            const std::int32_t Row = Between(Random, Box.Top, Box.Bottom - 1);
+            const std::int64_t Left = Between(Random, Box.Left - 5, Box.Right + 2);
+            const std::int64_t Right = Left + Between(Random, 0, 20);
             ASSERT_EQ(Free.Open(Row, Left, Right), Model.Open(Row, Left, Right))
                 << "round " << Round << " step " << Step;
             ASSERT_EQ(Take(Free, Row, Left, Right), Model.Take(Row, Left, Right))
                 << "round " << Round << " step " << Step;
-            const std::int32_t From = Between(Box.Top - 2, Box.Bottom);
+            const std::int32_t From = Between(Random, Box.Top - 2, Box.Bottom);
             std::int32_t Expected = std::max(From, Box.Top);
             while (Expected < Box.Bottom && !Model.Open(Expected, Box.Left, Box.Right))
                 ++Expected;
             ASSERT_EQ(Free.NextOpenRow(From), Expected) << "round " << Round << " step " << Step;
             ASSERT_EQ(Free.Complete(), Model.Complete()) << "round " << Round << " step " << Step;
             // A band is taken over some columns when every pixel of the blocks they reach is.
-            const std::int32_t In = Between(Box.Top, Box.Bottom - 1);
-            const std::int32_t Start = Between(Box.Left, Box.Right - 1);
-            const std::int32_t End = Between(Start + 1, Box.Right);
+            const std::int32_t In = Between(Random, Box.Top, Box.Bottom - 1);
+            const std::int32_t Start = Between(Random, Box.Left, Box.Right - 1);
+            const std::int32_t End = Between(Random, Start + 1, Box.Right);
             const std::int32_t BlockRowTop = Box.Top + (In - Box.Top) / Coverage::Block * Coverage::Block;
             const std::int32_t BlocksLeft = Box.Left + (Start - Box.Left) / Coverage::Block * Coverage::Block;
             const std::int32_t BlocksRight =

@@ -1,8 +1,8 @@
 #include "render/Damage.h"
+#include "Random.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,16 +72,13 @@ TEST(Damage, HoldsEveryBoxAddedHoweverManyThereAre) {
 
 TEST(Damage, RandomBoxesAreAllHeld) {
     std::mt19937 Random(20270103);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     for (int Round = 0; Round < 200; ++Round) {
         Damage Changed;
         std::vector<TRect> Added;
-        for (int Count = Between(0, 20); Count > 0; --Count) {
-            const int X = Between(-10, 70);
-            const int Y = Between(-10, 55);
-            Added.push_back({X, Y, X + Between(0, 20), Y + Between(0, 20)});
+        for (int Count = Between(Random, 0, 20); Count > 0; --Count) {
+            const int X = Between(Random, -10, 70);
+            const int Y = Between(Random, -10, 55);
+            Added.push_back({X, Y, X + Between(Random, 0, 20), Y + Between(Random, 0, 20)});
             Changed.Add(Added.back(), Within);
         }
         ASSERT_EQ(Uncovered(Changed, Added), "") << "round " << Round;

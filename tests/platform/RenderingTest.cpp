@@ -1,4 +1,5 @@
 #include "Picture.h"
+#include "Random.h"
 #include "render/ImageTarget.h"
 #include "render/NewestFirst.h"
 #include "render/Stripes.h"
@@ -14,7 +15,6 @@
 #include <array>
 #include <climits>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -32,35 +32,36 @@ const TColor Colours[] = {clRed, clGreen, clBlue, clBlack, clWhite, TColor{0x563
 // A drawing of any kinds and colours in a W x H area: mostly boxes inside or across it, in any drag
 // direction, with zero-size, tiny and huge boxes and corners near the ends of the 32-bit range.
 std::vector<Figure> RandomDrawing(std::mt19937& Random, int W, int H, int Count) {
-    const auto Between = [&](std::int64_t Low, std::int64_t High) {
-        return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(Low, High)(Random));
+    // Drawn as 64-bit numbers, the way the seeds below give their drawings.
+    const auto Wide = [&](std::int64_t Low, std::int64_t High) {
+        return static_cast<std::int32_t>(Between<std::int64_t>(Random, Low, High));
     };
     const auto Coordinate = [&](int Size) {
-        switch (Between(0, 9)) {
+        switch (Wide(0, 9)) {
         case 0:
-            return Between(INT32_MIN, INT32_MIN + 3);
+            return Wide(INT32_MIN, INT32_MIN + 3);
         case 1:
-            return Between(INT32_MAX - 3, INT32_MAX);
+            return Wide(INT32_MAX - 3, INT32_MAX);
         case 2:
-            return Between(-100000, 100000);
+            return Wide(-100000, 100000);
         default:
-            return Between(-Size / 2, Size + Size / 2);
+            return Wide(-Size / 2, Size + Size / 2);
         }
     };
     std::vector<Figure> Drawing;
     for (int Index = 0; Index < Count; ++Index) {
-        Figure F{static_cast<decltype(Figure::Kind)>(Between(0, 2)),
+        Figure F{static_cast<decltype(Figure::Kind)>(Wide(0, 2)),
                  {},
-                 Colours[Between(0, 6)],
-                 Between(0, 3) == 0 ? Colours[Between(0, 6)] : clBlack};
+                 Colours[Wide(0, 6)],
+                 Wide(0, 3) == 0 ? Colours[Wide(0, 6)] : clBlack};
         const std::int32_t X = Coordinate(W);
         const std::int32_t Y = Coordinate(H);
-        if (Between(0, 2) == 0) { // tiny, or of no size at all
+        if (Wide(0, 2) == 0) { // tiny, or of no size at all
             F.Corners = {X, Y,
-                         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{X} + Between(-4, 4),
-                                                                            INT32_MIN, INT32_MAX)),
-                         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{Y} + Between(-4, 4),
-                                                                            INT32_MIN, INT32_MAX))};
+                         static_cast<std::int32_t>(
+                             std::clamp<std::int64_t>(std::int64_t{X} + Wide(-4, 4), INT32_MIN, INT32_MAX)),
+                         static_cast<std::int32_t>(
+                             std::clamp<std::int64_t>(std::int64_t{Y} + Wide(-4, 4), INT32_MIN, INT32_MAX))};
         } else {
             F.Corners = {X, Y, Coordinate(W), Coordinate(H)};
         }
@@ -143,25 +144,23 @@ testing::AssertionResult RecordedPaintsAgree(int W, int H, const TRect& Clip,
 // clips.
 TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
     std::mt19937 Random(20261222);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     int Compared = 0;
     for (int Round = 0; Round < 3000; ++Round) {
-        const int W = Between(1, 48);
-        const int H = Between(1, 40);
+        const int W = Between(Random, 1, 48);
+        const int H = Between(Random, 1, 40);
         // Mostly a crowd, which covers the clip and leaves the oldest figures wholly hidden.
-        const int Count = Between(0, 3) == 0 ? Between(0, 4) : Between(5, 120);
+        const int Count = Between(Random, 0, 3) == 0 ? Between(Random, 0, 4) : Between(Random, 5, 120);
         const std::vector<Figure> Drawing = RandomDrawing(Random, W, H, Count);
         TRect Clip{0, 0, W, H};
-        if (Between(0, 9) == 0) {
+        if (Between(Random, 0, 9) == 0) {
             // A clip past the image's edges, which only the image's own bounds cut.
-            Clip = {-Between(0, 5), -Between(0, 5), W + Between(0, 5), H + Between(0, 5)};
-        } else if (Between(0, 1) == 0) {
-            Clip.Left = Between(0, W - 1);
-            Clip.Top = Between(0, H - 1);
-            Clip.Right = Between(Clip.Left + 1, W);
-            Clip.Bottom = Between(Clip.Top + 1, H);
+            Clip = {-Between(Random, 0, 5), -Between(Random, 0, 5), W + Between(Random, 0, 5),
+                    H + Between(Random, 0, 5)};
+        } else if (Between(Random, 0, 1) == 0) {
+            Clip.Left = Between(Random, 0, W - 1);
+            Clip.Top = Between(Random, 0, H - 1);
+            Clip.Right = Between(Random, Clip.Left + 1, W);
+            Clip.Bottom = Between(Random, Clip.Top + 1, H);
         }
         const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round % 3)];
         ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio)) << "round " << Round;
@@ -176,18 +175,16 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
 // every ratio, in areas of many blocks.
 TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
     std::mt19937 Random(20261225);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     const auto Box = [&](int Left, int Top, int Right, int Bottom, int Largest) {
-        const int X = Between(Left, Right - 1);
-        const int Y = Between(Top, Bottom - 1);
-        return TRect{X, Y, std::min(Right, X + Between(1, Largest)),
-                     std::min(Bottom, Y + Between(1, Largest))};
+        const int X = Between(Random, Left, Right - 1);
+        const int Y = Between(Random, Top, Bottom - 1);
+        return TRect{X, Y, std::min(Right, X + Between(Random, 1, Largest)),
+                     std::min(Bottom, Y + Between(Random, 1, Largest))};
     };
     const auto Add = [&](std::vector<Figure>& Drawing, const TRect& Corners) {
-        Drawing.push_back({static_cast<decltype(Figure::Kind)>(Between(0, 2)), Corners,
-                           Colours[Between(0, 6)], Between(0, 3) == 0 ? Colours[Between(0, 6)] : clBlack});
+        Drawing.push_back({static_cast<decltype(Figure::Kind)>(Between(Random, 0, 2)), Corners,
+                           Colours[Between(Random, 0, 6)],
+                           Between(Random, 0, 3) == 0 ? Colours[Between(Random, 0, 6)] : clBlack});
     };
     const struct {
         const char* What;
@@ -196,7 +193,7 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
         {"three quarters of the area crowded, a quarter white",
          [&](int W, int H) {
              std::vector<Figure> Drawing;
-             for (int Count = Between(20, 300); Count > 0; --Count)
+             for (int Count = Between(Random, 20, 300); Count > 0; --Count)
                  Add(Drawing, Box(0, 0, W * 3 / 4, H, std::max(W, H) / 3));
              return Drawing;
          }},
@@ -204,18 +201,18 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
          [&](int W, int H) {
              std::vector<Figure> Drawing;
              const TRect Cover = Box(0, 0, W / 2, H / 2, std::max(W, H));
-             for (int Count = Between(10, 200); Count > 0; --Count)
+             for (int Count = Between(Random, 10, 200); Count > 0; --Count)
                  Add(Drawing, Box(Cover.Left, Cover.Top, Cover.Right, Cover.Bottom, 20));
              Drawing.push_back(
-                 {Between(0, 1) == 0 ? Figure::Fill : Figure::Rectangle, Cover, clGreen, clBlack});
-             for (int Count = Between(0, 20); Count > 0; --Count)
+                 {Between(Random, 0, 1) == 0 ? Figure::Fill : Figure::Rectangle, Cover, clGreen, clBlack});
+             for (int Count = Between(Random, 0, 20); Count > 0; --Count)
                  Add(Drawing, Box(0, 0, W, H, 12));
              return Drawing;
          }},
         {"sparse",
          [&](int W, int H) {
              std::vector<Figure> Drawing;
-             for (int Count = Between(1, 12); Count > 0; --Count)
+             for (int Count = Between(Random, 1, 12); Count > 0; --Count)
                  Add(Drawing, Box(0, 0, W, H, 24));
              return Drawing;
          }},
@@ -223,12 +220,13 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
     int Compared = 0;
     for (int Round = 0; Round < 900; ++Round) {
         const auto& Kind = Kinds[static_cast<std::size_t>(Round % 3)];
-        const int W = Between(17, 150);
-        const int H = Between(17, 120);
+        const int W = Between(Random, 17, 150);
+        const int H = Between(Random, 17, 120);
         const std::vector<Figure> Drawing = Kind.Make(W, H);
-        const TRect Clip = Between(0, 3) == 0 ? TRect{Between(0, W / 3), Between(0, H / 3),
-                                                      W - Between(0, W / 3), H - Between(0, H / 3)}
-                                              : TRect{0, 0, W, H};
+        const TRect Clip = Between(Random, 0, 3) == 0
+                               ? TRect{Between(Random, 0, W / 3), Between(Random, 0, H / 3),
+                                       W - Between(Random, 0, W / 3), H - Between(Random, 0, H / 3)}
+                               : TRect{0, 0, W, H};
         const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round / 3 % 3)];
         ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio))
             << "round " << Round << ", " << Kind.What;
@@ -243,9 +241,6 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
 // way must give the pixels of the painter's own fills of each figure in turn, in one piece.
 TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) {
     std::mt19937 Random(20261226);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     const int W = 1600;
     const int H = 900;
     for (int Round = 0; Round < 12; ++Round) {
@@ -253,18 +248,19 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
         // turn, still enough to be shared out.
         const bool Crowd = Round % 3 != 2;
         std::vector<Figure> Drawing;
-        for (int Count = Crowd ? Between(1500, 3000) : Between(300, 450); Count > 0; --Count) {
-            const int X = Between(-20, W * 3 / 4);
-            const int Y = Between(-20, H);
-            const int Largest = Between(0, 99) == 0 ? H : 250;
-            Drawing.push_back({static_cast<decltype(Figure::Kind)>(Between(0, 2)),
-                               {X, Y, X + Between(1, Largest), Y + Between(1, Largest)},
-                               Colours[Between(0, 6)],
-                               Between(0, 3) == 0 ? Colours[Between(0, 6)] : clBlack});
+        for (int Count = Crowd ? Between(Random, 1500, 3000) : Between(Random, 300, 450); Count > 0;
+             --Count) {
+            const int X = Between(Random, -20, W * 3 / 4);
+            const int Y = Between(Random, -20, H);
+            const int Largest = Between(Random, 0, 99) == 0 ? H : 250;
+            Drawing.push_back({static_cast<decltype(Figure::Kind)>(Between(Random, 0, 2)),
+                               {X, Y, X + Between(Random, 1, Largest), Y + Between(Random, 1, Largest)},
+                               Colours[Between(Random, 0, 6)],
+                               Between(Random, 0, 3) == 0 ? Colours[Between(Random, 0, 6)] : clBlack});
         }
-        const TRect Clip = Round % 2 == 0
-                               ? TRect{0, 0, W, H}
-                               : TRect{Between(1, 9), Between(1, 9), W - Between(0, 9), H - Between(0, 9)};
+        const TRect Clip = Round % 2 == 0 ? TRect{0, 0, W, H}
+                                          : TRect{Between(Random, 1, 9), Between(Random, 1, 9),
+                                                  W - Between(Random, 0, 9), H - Between(Random, 0, 9)};
         const std::int64_t Pixels = std::int64_t{Clip.Right - Clip.Left} * (Clip.Bottom - Clip.Top);
         std::int64_t Area = 0;
         for (const Figure& F : Drawing) {
@@ -402,9 +398,9 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
     const auto Drawing = [&](int W, int H, int Count) {
         DisplayList Items;
         for (int Index = 0; Index < Count; ++Index) {
-            const int X = std::uniform_int_distribution<int>(0, W - 1)(Random);
-            const int Y = std::uniform_int_distribution<int>(0, H - 1)(Random);
-            const int Size = std::uniform_int_distribution<int>(10, 200)(Random);
+            const int X = Between(Random, 0, W - 1);
+            const int Y = Between(Random, 0, H - 1);
+            const int Size = Between(Random, 10, 200);
             Items.push_back({X, Y, X + Size, Y + Size, 0xFFFF0000, 0xFF000000, FigureKind::Ellipse});
         }
         return Items;

@@ -1,5 +1,6 @@
 #include "FormOfTest.h"
 #include "Picture.h"
+#include "Random.h"
 #include "controls/Dispatch.h"
 #include "controls/PaintBox.h"
 #include "widget/WidgetOf.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -166,15 +166,12 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
     QGuiApplication::setPalette(Translucent);
     const TColor Colours[] = {clRed, clGreen, clBlue, clBlack, clBtnFace};
     std::mt19937 Random(20261224);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     const auto RandomFigure = [&] {
-        const int X = Between(-20, W + 20);
-        const int Y = Between(-20, H + 20);
-        return Figure{Between(0, 1) == 0,
-                      {X, Y, X + Between(-60, 60), Y + Between(-40, 40)},
-                      Colours[Between(0, 3) == 0 ? 4 : Between(0, 3)]};
+        const int X = Between(Random, -20, W + 20);
+        const int Y = Between(Random, -20, H + 20);
+        return Figure{Between(Random, 0, 1) == 0,
+                      {X, Y, X + Between(Random, -60, 60), Y + Between(Random, -40, 40)},
+                      Colours[Between(Random, 0, 3) == 0 ? 4 : Between(Random, 0, 3)]};
     };
     // How far past a changed box a Repaint may send, at a fractional ratio, so that Qt's rounding of each
     // edge cannot leave a changed device pixel out: two and a half device pixels, in whole pixels of the
@@ -186,39 +183,40 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
     int Partial = 0;
     for (int Step = 0; Step < 400; ++Step) {
         const std::vector<Figure> Before = Figures;
-        switch (Between(0, 7)) {
+        switch (Between(Random, 0, 7)) {
         case 0:
         case 1:
         case 2:
-            for (int Count = Between(1, 3); Count > 0; --Count)
+            for (int Count = Between(Random, 1, 3); Count > 0; --Count)
                 Figures.push_back(RandomFigure());
             break;
         case 3:
             if (!Figures.empty())
-                Figures[static_cast<std::size_t>(Between(0, int(Figures.size()) - 1))] = RandomFigure();
+                Figures[static_cast<std::size_t>(Between(Random, 0, int(Figures.size()) - 1))] =
+                    RandomFigure();
             break;
         case 4:
-            Figures.resize(Figures.size() - std::min<std::size_t>(Figures.size(), Between(1, 3)));
+            Figures.resize(Figures.size() - std::min<std::size_t>(Figures.size(), Between(Random, 1, 3)));
             break;
         case 5:
-            if (Between(0, 3) == 0) {
+            if (Between(Random, 0, 3) == 0) {
                 // Resized and repainted before Qt has had a turn to paint it.
-                Form->Area->SetBounds(0, 0, Between(W / 2, W), Between(H / 2, H));
+                Form->Area->SetBounds(0, 0, Between(Random, W / 2, W), Between(Random, H / 2, H));
                 Area = QRect(0, 0, Form->Area->Width(), Form->Area->Height());
                 OnScreen.reset();
                 break;
             }
-            FailAt = static_cast<std::size_t>(Between(0, int(Figures.size())));
+            FailAt = static_cast<std::size_t>(Between(Random, 0, int(Figures.size())));
             break;
         case 6: {
             // The drawing changes, but only a part is painted, by the platform on its own as for an
             // expose: the screen holds old figures and new, and the next Repaint must not trust either.
-            if (Figures.empty() || Between(0, 1) == 0)
+            if (Figures.empty() || Between(Random, 0, 1) == 0)
                 Figures.push_back(RandomFigure());
             else
                 Figures.pop_back();
-            const QRect Part =
-                QRect(QPoint(Between(0, W - 1), Between(0, H - 1)), QSize(Between(1, W), Between(1, H)));
+            const QRect Part = QRect(QPoint(Between(Random, 0, W - 1), Between(Random, 0, H - 1)),
+                                     QSize(Between(Random, 1, W), Between(Random, 1, H)));
             WidgetOf(*Form->Area).repaint(Part & Area);
             OnScreen.reset();
             ++Partial;

@@ -2,6 +2,7 @@
 // every kind, colour and button, keyboard choices, resizes and windows laid over the drawing. At the end
 // the program must still answer, must have grown by little more than its shapes, and must show exactly
 // what the same drags paint on a hidden window of the soak's own.
+#include "Random.h"
 #include "Replay.h"
 #include "XSession.h"
 
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -150,9 +150,9 @@ public:
     // The whole drive; an empty result when every checkpoint matched.
     std::optional<std::string> Drive() {
         for (int Round = 0; Round < ResizeCount; ++Round) {
-            const int ResizeAt = Between(0, DragsPerRound);
-            const int CoverAt[2] = {Between(0, DragsPerRound / 2 - 1),
-                                    Between(DragsPerRound / 2, DragsPerRound)};
+            const int ResizeAt = Between(Random, 0, DragsPerRound);
+            const int CoverAt[2] = {Between(Random, 0, DragsPerRound / 2 - 1),
+                                    Between(Random, DragsPerRound / 2, DragsPerRound)};
             int UncoverAt = -1;
             int NextCover = 0;
             for (int Step = 0; Step <= DragsPerRound; ++Step) {
@@ -164,7 +164,7 @@ public:
                     if (Covering)
                         Uncover();
                     Cover();
-                    UncoverAt = Step + Between(0, 12);
+                    UncoverAt = Step + Between(Random, 0, 12);
                     ++NextCover;
                     // A cover that comes and goes at once leaves the program an exposure to repaint while
                     // its queue is still full.
@@ -173,7 +173,7 @@ public:
                 }
                 if (Step == DragsPerRound)
                     break;
-                if (Between(0, 11) == 0)
+                if (Between(Random, 0, 11) == 0)
                     ChangeSelection();
                 DragOnce();
             }
@@ -197,8 +197,8 @@ public:
         // A rectangle in a colour the drawing does not show at its middle, so that it must change pixels.
         int X = 0, Y = 0;
         do {
-            X = Between(20, Width - 60);
-            Y = Between(BarHeight + 20, Height - 40);
+            X = Between(Random, 20, Width - 60);
+            Y = Between(Random, BarHeight + 20, Height - 40);
         } while (!FarFromLastPress(OriginX + X, OriginY + Y));
         const std::uint32_t Middle = Before.pixel(X + 15, Y + 15 - BarHeight) & 0xFFFFFF;
         const std::uint32_t Fills[] = {0xFF0000, 0x008000, 0x0000FF, 0x000000};
@@ -243,8 +243,6 @@ public:
     double LongestDrain{};
 
 private:
-    int Between(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Random); }
-
     // Waits for the program to work through its queue, which shows as the replay's pixels.
     std::optional<std::string> Checkpoint(const std::string& Where) {
         ++Checkpoints;
@@ -285,8 +283,8 @@ private:
             Width = FinalWidth;
             Height = FinalHeight;
         } else {
-            Width = Between(160, ScreenWidth - OriginX);
-            Height = Between(BarHeight + 60, ScreenHeight - OriginY);
+            Width = Between(Random, 160, ScreenWidth - OriginX);
+            Height = Between(Random, BarHeight + 60, ScreenHeight - OriginY);
         }
         Screen.Resize(Window, Width, Height);
         ++Resizes;
@@ -295,10 +293,10 @@ private:
     // Over part of the drawing area, never more than half of it either way.
     void Cover() {
         const int AreaHeight = Height - BarHeight;
-        const int W = Between(20, std::max(20, Width / 2));
-        const int H = Between(20, std::max(20, AreaHeight / 2));
-        int X = OriginX + Between(-W / 2, Width - W / 2);
-        int Y = OriginY + BarHeight + Between(-H / 2, AreaHeight - H / 2);
+        const int W = Between(Random, 20, std::max(20, Width / 2));
+        const int H = Between(Random, 20, std::max(20, AreaHeight / 2));
+        int X = OriginX + Between(Random, -W / 2, Width - W / 2);
+        int Y = OriginY + BarHeight + Between(Random, -H / 2, AreaHeight - H / 2);
         X = std::clamp(X, 0, ScreenWidth - W);
         Y = std::clamp(Y, 0, ScreenHeight - H);
         Covered = Box{X, Y, W, H};
@@ -320,7 +318,7 @@ private:
             Focused = List;
         }
         int& Current = List == 0 ? Kind : Colour;
-        if (Index < Current || Between(0, 2) == 0) {
+        if (Index < Current || Between(Random, 0, 2) == 0) {
             Tap("Home");
             Current = 0;
         }
@@ -332,13 +330,13 @@ private:
 
     void ChangeSelection() {
         ++SelectionChanges;
-        const int What = Between(0, 2);
+        const int What = Between(Random, 0, 2);
         if (What != 1)
-            ChooseList(0, Between(0, 1));
+            ChooseList(0, Between(Random, 0, 1));
         if (What != 0)
-            ChooseList(1, Between(0, 3));
+            ChooseList(1, Between(Random, 0, 3));
         // Now and then the focus goes round both lists and back.
-        if (Between(0, 9) == 0) {
+        if (Between(Random, 0, 9) == 0) {
             Tap("Tab");
             Tap("Tab");
         }
@@ -356,7 +354,7 @@ private:
 
     // A corner Size away from the press in a random direction, turned back where the screen ends.
     int Away(int From, int Size, int Limit) {
-        const int Sign = Between(0, 1) == 0 ? -1 : 1;
+        const int Sign = Between(Random, 0, 1) == 0 ? -1 : 1;
         const int To = From + Sign * Size;
         return To >= 0 && To < Limit ? To : From - Sign * Size;
     }
@@ -365,9 +363,9 @@ private:
     // beyond the window mostly goes from near one of its edges to just past it; only now and then from
     // anywhere to anywhere on the screen, a shape that hides all that went before it.
     void DragOnce() {
-        const int Sort = Between(0, 39);
+        const int Sort = Between(Random, 0, 39);
         const bool Out = Sort == 0;
-        const bool Far = Out && Between(0, 9) == 0;
+        const bool Far = Out && Between(Random, 0, 9) == 0;
         const int AreaTop = OriginY + BarHeight;
         const int AreaHeight = Height - BarHeight;
         const int Right = OriginX + Width;
@@ -383,49 +381,49 @@ private:
                 Sides.push_back(RightSide);
             if (Bottom < ScreenHeight)
                 Sides.push_back(BottomSide);
-            Side = Sides[static_cast<std::size_t>(Between(0, static_cast<int>(Sides.size()) - 1))];
+            Side = Sides[static_cast<std::size_t>(Between(Random, 0, static_cast<int>(Sides.size()) - 1))];
         }
         // Screen positions of the press, inside the drawing area and not under a cover.
         int X1, Y1;
         do {
-            X1 = OriginX + Between(0, Width - 1);
-            Y1 = AreaTop + Between(0, AreaHeight - 1);
+            X1 = OriginX + Between(Random, 0, Width - 1);
+            Y1 = AreaTop + Between(Random, 0, AreaHeight - 1);
             if (Side == Left)
-                X1 = OriginX + Between(0, std::min(Width, 120) - 1);
+                X1 = OriginX + Between(Random, 0, std::min(Width, 120) - 1);
             else if (Side == RightSide)
-                X1 = Right - 1 - Between(0, std::min(Width, 120) - 1);
+                X1 = Right - 1 - Between(Random, 0, std::min(Width, 120) - 1);
             else if (Side == Top)
-                Y1 = AreaTop + Between(0, std::min(AreaHeight, 120) - 1);
+                Y1 = AreaTop + Between(Random, 0, std::min(AreaHeight, 120) - 1);
             else if (Side == BottomSide)
-                Y1 = Bottom - 1 - Between(0, std::min(AreaHeight, 120) - 1);
+                Y1 = Bottom - 1 - Between(Random, 0, std::min(AreaHeight, 120) - 1);
         } while ((Covering && Covered.Contains(X1, Y1)) || !FarFromLastPress(X1, Y1));
         int X2, Y2;
         if (Far) {
             const Box Client{OriginX, OriginY, Width, Height};
             do {
-                X2 = Between(0, ScreenWidth - 1);
-                Y2 = Between(0, ScreenHeight - 1);
+                X2 = Between(Random, 0, ScreenWidth - 1);
+                Y2 = Between(Random, 0, ScreenHeight - 1);
             } while (Client.Contains(X2, Y2));
         } else if (Out) {
-            X2 = std::clamp(X1 + Between(-100, 100), 0, ScreenWidth - 1);
-            Y2 = std::clamp(Y1 + Between(-100, 100), 0, ScreenHeight - 1);
+            X2 = std::clamp(X1 + Between(Random, -100, 100), 0, ScreenWidth - 1);
+            Y2 = std::clamp(Y1 + Between(Random, -100, 100), 0, ScreenHeight - 1);
             if (Side == Left)
-                X2 = OriginX - Between(1, std::min(100, OriginX));
+                X2 = OriginX - Between(Random, 1, std::min(100, OriginX));
             else if (Side == RightSide)
-                X2 = Right - 1 + Between(1, std::min(100, ScreenWidth - Right));
+                X2 = Right - 1 + Between(Random, 1, std::min(100, ScreenWidth - Right));
             else if (Side == Top)
-                Y2 = OriginY - Between(1, std::min(100, OriginY));
+                Y2 = OriginY - Between(Random, 1, std::min(100, OriginY));
             else
-                Y2 = Bottom - 1 + Between(1, std::min(100, ScreenHeight - Bottom));
+                Y2 = Bottom - 1 + Between(Random, 1, std::min(100, ScreenHeight - Bottom));
         } else {
             const bool Medium = Sort <= 2;
             const int Smallest = Medium ? 60 : 2;
             const int Largest = Medium ? 160 : 40;
-            X2 = Away(X1, Between(Smallest, Largest), ScreenWidth);
-            Y2 = Away(Y1, Between(Smallest, Largest), ScreenHeight);
+            X2 = Away(X1, Between(Random, Smallest, Largest), ScreenWidth);
+            Y2 = Away(Y1, Between(Random, Smallest, Largest), ScreenHeight);
         }
-        Send(X1 - OriginX, Y1 - OriginY, X2 - OriginX, Y2 - OriginY, static_cast<unsigned>(Between(1, 3)),
-             Out);
+        Send(X1 - OriginX, Y1 - OriginY, X2 - OriginX, Y2 - OriginY,
+             static_cast<unsigned>(Between(Random, 1, 3)), Out);
     }
 
     // A drag in window coordinates, recorded with the kind and colour the lists hold as it is made.

@@ -1,11 +1,11 @@
 #include "MainFrmFixture.h"
+#include "Random.h"
 
 #include <QWindow>
 
 #include <QBackingStore>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -88,16 +88,13 @@ TEST_F(HighDpiTest, TheWindowShowsWhatDrawingEachShapeInTurnGives) {
     if (Scale != std::floor(Scale))
         GTEST_SKIP() << "the drawing area lies between device pixels";
     std::mt19937 Random(5);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     for (int Shape = 0; Shape < 400; ++Shape) {
-        Form->ComboBox1->SetItemIndex(Between(0, 1));
-        Form->ComboBox2->SetItemIndex(Between(0, 3));
-        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(-50, 560),
-                                Between(-50, 320));
-        Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(-50, 560),
-                              Between(-50, 320));
+        Form->ComboBox1->SetItemIndex(Between(Random, 0, 1));
+        Form->ComboBox2->SetItemIndex(Between(Random, 0, 3));
+        Form->PaintBoxMouseDown(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(Random, -50, 560),
+                                Between(Random, -50, 320));
+        Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(Random, -50, 560),
+                              Between(Random, -50, 320));
     }
     ASSERT_EQ(Area().geometry().topLeft(), QPoint(0, 33));
     // The window system's buffer counts device pixels.

@@ -1,3 +1,4 @@
+#include "Hex.h"
 #include "ThePellandorIdentity.h"
 
 #include <gtest/gtest.h>
@@ -6,14 +7,6 @@
 #include <QString>
 
 #include <string>
-
-namespace {
-
-std::string Hex(QRgb Pixel) {
-    return QStringLiteral("%1").arg(Pixel, 8, 16, QLatin1Char('0')).toStdString();
-}
-
-} // namespace
 
 // The window's icon is compiled in as XPM text, while the desktop's icons are rendered from the scalable
 // icon as the program is built: the 32-pixel rendering must be the window's icon, or the window and its

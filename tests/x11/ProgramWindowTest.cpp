@@ -1,11 +1,11 @@
 // The built program on a real X server, driven with real input and looked at through the server.
+#include "Hex.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -15,12 +15,6 @@ constexpr std::uint32_t Red = 0xFF0000;
 constexpr std::uint32_t Green = 0x008000;
 constexpr std::uint32_t Blue = 0x0000FF;
 constexpr int BarHeight = 33;
-
-std::string Hex(std::uint32_t Pixel) {
-    std::ostringstream Text;
-    Text << "0x" << std::hex << Pixel;
-    return Text.str();
-}
 
 class ProgramWindowTest : public testing::Test {
 protected:

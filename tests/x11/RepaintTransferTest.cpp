@@ -1,5 +1,6 @@
 // What a release sends to the X server: the new shape's pixels, and nothing of the rest of the window,
 // seen by the server itself and counted on the wire to a display reached over the network.
+#include "Random.h"
 #include "XDamageWatch.h"
 #include "XRelay.h"
 #include "XSession.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -144,14 +144,11 @@ TEST_F(RepaintTransfer, WhatTheReleasesWroteIsWhatAWholePaintShows) {
     Server = std::make_unique<XServer>();
     ASSERT_NO_FATAL_FAILURE(Open(Server->Name()));
     std::mt19937 Random(1224);
-    const auto Between = [&](int Low, int High) {
-        return std::uniform_int_distribution<int>(Low, High)(Random);
-    };
     for (int Drag = 0; Drag < 30; ++Drag) {
         // Across and past the area's edges, kept whole where the middle is read.
-        const int X = Between(0, 500);
-        const int Y = Between(0, 260);
-        ASSERT_NO_FATAL_FAILURE(DragAndSee(X, Y, X + Between(10, 120), Y + Between(10, 80)));
+        const int X = Between(Random, 0, 500);
+        const int Y = Between(Random, 0, 260);
+        ASSERT_NO_FATAL_FAILURE(DragAndSee(X, Y, X + Between(Random, 10, 120), Y + Between(Random, 10, 80)));
     }
     const Picture Released = Settled();
     Screen->Resize(Window, 600, 400);

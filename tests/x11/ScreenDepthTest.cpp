@@ -1,11 +1,11 @@
 // The program on X screens of every depth Qt paints, 15 bits a pixel up to 30: it starts, and its
 // window shows the colours it draws with, as near as the screen can hold them.
+#include "Hex.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -22,12 +22,6 @@ struct Depth {
 
 void PrintTo(const Depth& Case, std::ostream* Out) {
     *Out << Case.Bits << " bits";
-}
-
-std::string Hex(std::uint32_t Pixel) {
-    std::ostringstream Text;
-    Text << "0x" << std::hex << Pixel;
-    return Text.str();
 }
 
 bool Near(std::uint32_t Shown, std::uint32_t Drawn, int Tolerance) {
