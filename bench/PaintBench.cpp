@@ -1,5 +1,6 @@
 // Painting, adding a shape and memory, each against a baseline measured in the same run.
 #include "Drawing.h"
+#include "WindowFacts.h"
 #include "widget/WidgetOf.h"
 
 #include <QAccessible>
@@ -110,7 +111,8 @@ struct Comparison {
     const char* Target; // printed beside the ratios it concerns
 };
 
-constexpr QSize Small{532, 293};
+// The drawing area at its designed size.
+constexpr QSize Small{WindowFacts::AreaWidth, WindowFacts::AreaHeight};
 constexpr QSize Large{1920, 1047};
 constexpr QSize Huge{3840, 2127};
 
@@ -323,7 +325,7 @@ void PartialPaint(benchmark::State& State) {
 // technology listens is the process's: on only on a platform with an accessibility bus to reach.
 void Release(benchmark::State& State, int Count) {
     TFormPtr<TMainFrm> Window = TForm::Create<TMainFrm>();
-    Draw(*Window, MakeDrawing(Count, 532, 293));
+    Draw(*Window, MakeDrawing(Count, Small.width(), Small.height()));
     Window->Show();
     if (!QTest::qWaitForWindowExposed(&WidgetOf(*Window))) {
         State.SkipWithError("the window was never exposed");
@@ -473,7 +475,7 @@ void PrintSummary(const std::map<std::string, double>& Times) {
 void PrintMemory() {
     constexpr int Count = 1'000'000;
     TFormPtr<TMainFrm> Window = TForm::Create<TMainFrm>();
-    const std::vector<Drag> Drawing = MakeDrawing(Count, 532, 293);
+    const std::vector<Drag> Drawing = MakeDrawing(Count, Small.width(), Small.height());
     const long Before = ResidentBytes();
     Draw(*Window, Drawing);
     const long After = ResidentBytes();

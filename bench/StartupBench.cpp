@@ -1,5 +1,6 @@
 // Start-up: from exec to the drawing area first reading white on the X server, and the resident memory
 // at that moment, for the program and for the same window in plain Qt; each the median of 20 runs.
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <algorithm>
@@ -23,9 +24,10 @@ Sample StartOnce(XDisplay& Screen, const std::string& Server, const char* Execut
     Program Run(Executable, Server);
     for (;;) {
         if (const XWindowId Window = Screen.Find(Title)) {
-            const Picture Area = Screen.Capture(Window, 0, 33, 532, 293);
+            const Picture Area = Screen.Capture(Window, 0, WindowFacts::BarHeight, WindowFacts::AreaWidth,
+                                                WindowFacts::AreaHeight);
             if (std::all_of(Area.Pixels.begin(), Area.Pixels.end(),
-                            [](std::uint32_t P) { return P == 0xFFFFFF; })) {
+                            [](std::uint32_t P) { return P == WindowFacts::White; })) {
                 const double Elapsed =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
                         .count();
@@ -53,7 +55,7 @@ int main() {
     std::vector<long> OursMemory, PlainMemory;
     // Alternating, so that whatever else the machine does falls on both alike.
     for (int Run = 0; Run < Runs; ++Run) {
-        const Sample Ours = StartOnce(Screen, Server.Name(), PELLANDOR_EXECUTABLE, "Pellandor - Shapes");
+        const Sample Ours = StartOnce(Screen, Server.Name(), PELLANDOR_EXECUTABLE, WindowFacts::Title);
         const Sample Plain = StartOnce(Screen, Server.Name(), PLAIN_QT_EXECUTABLE, "Plain Qt - Shapes");
         OursTime.push_back(Ours.Milliseconds);
         OursMemory.push_back(Ours.ResidentKiB);

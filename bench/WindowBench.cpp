@@ -10,6 +10,7 @@
 // minutes more.
 #include "Hex.h"
 #include "Random.h"
+#include "WindowFacts.h"
 #include "XRelay.h"
 #include "XSession.h"
 
@@ -31,12 +32,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int BarHeight = 33;
-constexpr std::uint32_t White = 0xFFFFFF;
-constexpr std::uint32_t Black = 0x000000;
-// The colour list's items in its order.
-constexpr std::uint32_t Fills[] = {0xFF0000, 0x008000, 0x0000FF, 0x000000};
+using namespace WindowFacts;
+// The colour list's item whose fill is black.
 constexpr int BlackIndex = 3;
+static_assert(Fills[BlackIndex] == Black);
 
 constexpr int WindowLeft = 40;
 constexpr int WindowTop = 40;
@@ -58,7 +57,7 @@ struct Subject {
 };
 
 constexpr Subject Subjects[] = {
-    {"pellandor", PELLANDOR_EXECUTABLE, "Pellandor - Shapes"},
+    {"pellandor", PELLANDOR_EXECUTABLE, Title},
     {"plain Qt", PLAIN_QT_DRAWING_EXECUTABLE, "Plain Qt - Drawing"},
 };
 
@@ -275,7 +274,8 @@ private:
     }
 
     Picture ColourList() const {
-        return Screen.Capture(Window, Device(336), Device(6), Device(145), Device(21));
+        return Screen.Capture(Window, Device(ColourListLeft), Device(ListTop), Device(ListWidth),
+                              Device(ListHeight));
     }
 
     void Open() {

@@ -4,6 +4,7 @@
 // what the same drags paint on a hidden window of the soak's own.
 #include "Random.h"
 #include "Replay.h"
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <QApplication>
@@ -28,14 +29,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr const char* Title = "Pellandor - Shapes";
-constexpr int BarHeight = 33;
+using WindowFacts::BarHeight;
+using WindowFacts::Title;
 // The part of the screen that the soak's windows, drags and covers keep to: a desktop of common size,
 // within the larger screen of the tests' Xvfb (2560 x 1600), so that XTest never clamps the pointer.
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
-constexpr int FinalWidth = 532;
-constexpr int FinalHeight = 326;
+// The last resize brings the window back to its designed size.
+constexpr int FinalWidth = WindowFacts::ClientWidth;
+constexpr int FinalHeight = WindowFacts::ClientHeight;
 
 constexpr int DragCount = 10'000;
 constexpr int ResizeCount = 200;
@@ -201,7 +203,7 @@ public:
             Y = Between(Random, BarHeight + 20, Height - 40);
         } while (!FarFromLastPress(OriginX + X, OriginY + Y));
         const std::uint32_t Middle = Before.pixel(X + 15, Y + 15 - BarHeight) & 0xFFFFFF;
-        const std::uint32_t Fills[] = {0xFF0000, 0x008000, 0x0000FF, 0x000000};
+        const auto& Fills = WindowFacts::Fills;
         int Colour = 0;
         while (Fills[Colour] == Middle)
             ++Colour;
@@ -479,7 +481,7 @@ int Main(int argc, char** argv) {
         const Picture Whole = Screen.Capture(Window);
         const Picture Drawing = Whole.Part(0, BarHeight, Whole.Width, Whole.Height - BarHeight);
         return std::all_of(Drawing.Pixels.begin(), Drawing.Pixels.end(),
-                           [](std::uint32_t P) { return P == 0xFFFFFF; });
+                           [](std::uint32_t P) { return P == WindowFacts::White; });
     };
     if (!WaitUntil(White))
         throw std::runtime_error("the drawing area never turned white");

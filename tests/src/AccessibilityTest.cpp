@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace WindowFacts;
+
 QString Said(QWidget& Widget, QAccessible::Text What) {
     QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(&Widget);
     return Interface == nullptr ? QString("(no accessible interface)") : Interface->text(What);
@@ -43,7 +45,7 @@ TEST_F(MainFrmTest, AScreenReaderNamesTheListsAfterTheirLabelsAndDescribesTheDra
 // frame to be told as a window, and the drawing area a canvas, a surface drawn on.
 TEST_F(MainFrmTest, AScreenReaderMeetsTheWindowAsAFrameNamedByItsTitleAndTheDrawingAreaAsACanvas) {
     EXPECT_EQ(RoleOf(Window()), QAccessible::Window);
-    EXPECT_EQ(Said(Window(), QAccessible::Name), "Pellandor - Shapes");
+    EXPECT_EQ(Said(Window(), QAccessible::Name), Title);
     EXPECT_EQ(RoleOf(Area()), QAccessible::Canvas);
 }
 

@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace WindowFacts;
+
 // Every combination of these for the four coordinates of a drag, with both kinds, made through the
 // window's own handlers: each shape keeps its corners as given, and painting it neither overflows (the
 // sanitizer build would stop) nor walks rows it cannot show. A rectangle's visible part is exact; an
@@ -38,13 +40,13 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
                                 const bool InBox = X >= Left && X < Right && Y >= Top && Y < Bottom;
                                 const QRgb Pixel = At(Image, X, Y);
                                 if (Kind == 0) {
-                                    ASSERT_TRUE(InBox || Pixel == 0xFFFFFFu)
+                                    ASSERT_TRUE(InBox || Pixel == White)
                                         << "ellipse " << X1 << "," << Y1 << " to " << X2 << "," << Y2
                                         << " outside its box at " << X << "," << Y;
                                     continue;
                                 }
                                 const bool Edge = X == Left || X == Right - 1 || Y == Top || Y == Bottom - 1;
-                                const QRgb Want = !InBox ? 0xFFFFFFu : (AllOutline || Edge) ? 0u : 0xFF0000u;
+                                const QRgb Want = !InBox ? White : (AllOutline || Edge) ? Black : Red;
                                 ASSERT_EQ(Pixel, Want) << "rectangle " << X1 << "," << Y1 << " to " << X2
                                                        << "," << Y2 << " at " << X << "," << Y;
                             }

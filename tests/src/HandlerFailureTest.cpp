@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace WindowFacts;
+
 // Each allocation that a handler makes fails in turn: the application object reports the error once,
 // the window goes on, no shape made before is lost, and the next drag works.
 class FailingAllocationTest : public MainFrmTest {
@@ -103,9 +105,9 @@ TEST_F(FailingAllocationTest, EveryAllocationOfAReleaseMayFail) {
     Form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
     const QImage After = Screen();
-    EXPECT_EQ(At(After, 50, 40), 0xFF0000u) << "the first shape is drawn";
-    EXPECT_EQ(At(After, 150, 100), 0x0000FFu) << "and the second";
-    EXPECT_EQ(At(After, 460, 140), 0x0000FFu) << "and the one added after the failures";
+    EXPECT_EQ(At(After, 50, 40), Red) << "the first shape is drawn";
+    EXPECT_EQ(At(After, 150, 100), Blue) << "and the second";
+    EXPECT_EQ(At(After, 460, 140), Blue) << "and the one added after the failures";
 }
 
 // The canvas keeps what a paint records from one paint to the next, so that painting shapes it has

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace WindowFacts;
+
 // Run with QT_SCALE_FACTOR set (CTest runs these at 2 and at 1.5): the window lays out at the scaled
 // size, the handlers get positions in designed pixels, and the shapes fill the scaled pixels.
 class HighDpiTest : public MainFrmTest {
@@ -37,9 +39,10 @@ protected:
 TEST_F(HighDpiTest, TheWindowIsScaledAndTheHandlersSeeDesignedPixels) {
     const qreal Scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
     ASSERT_EQ(Factor(), Scale);
-    EXPECT_EQ(QSize(Form->Width(), Form->Height()), QSize(532, 326)) << "in designed pixels";
-    EXPECT_EQ(Form->Panel1->Height(), 33);
-    EXPECT_EQ(Screen().size(), QSize(qRound(532 * Scale), qRound(293 * Scale))) << "in the screen's pixels";
+    EXPECT_EQ(QSize(Form->Width(), Form->Height()), QSize(ClientWidth, ClientHeight)) << "in designed pixels";
+    EXPECT_EQ(Form->Panel1->Height(), BarHeight);
+    EXPECT_EQ(Screen().size(), QSize(qRound(AreaWidth * Scale), qRound(AreaHeight * Scale)))
+        << "in the screen's pixels";
 
     Form->ComboBox1->SetItemIndex(1);
     Drag({100, 60}, {200, 140});
@@ -69,12 +72,11 @@ TEST_F(HighDpiTest, ShapesCoverTheScaledPixelsWithNoGapBetweenFillAndOutline) {
     for (int Y = 1; Y + 1 < Device.height(); ++Y)
         for (int X = 1; X + 1 < Device.width(); ++X) {
             const QRgb Here = At(Device, X, Y);
-            if (Here != 0xFF0000u && Here != 0x0000FFu)
+            if (Here != Red && Here != Blue)
                 continue;
             ++Fill;
             for (const QPoint Step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-                ASSERT_NE(At(Device, X + Step.x(), Y + Step.y()), 0xFFFFFFu)
-                    << "a gap beside " << X << "," << Y;
+                ASSERT_NE(At(Device, X + Step.x(), Y + Step.y()), White) << "a gap beside " << X << "," << Y;
         }
     EXPECT_GT(Fill, 0);
 }
@@ -96,7 +98,7 @@ TEST_F(HighDpiTest, TheWindowShowsWhatDrawingEachShapeInTurnGives) {
         Form->PaintBoxMouseUp(*Form->PaintBox, TMouseButton::mbLeft, {}, Between(Random, -50, 560),
                               Between(Random, -50, 320));
     }
-    ASSERT_EQ(Area().geometry().topLeft(), QPoint(0, 33));
+    ASSERT_EQ(Area().geometry().topLeft(), QPoint(0, BarHeight));
     // The window system's buffer counts device pixels.
     const QRect Place(Area().geometry().topLeft() * Scale, Area().geometry().size() * Scale);
     QPaintDevice* const Buffer = Window().backingStore()->paintDevice();

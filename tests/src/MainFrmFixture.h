@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Picture.h"
+#include "WindowFacts.h"
 #include "frmMainFrm.h"
 #include "uEllipse.h"
 #include "uRectangle.h"

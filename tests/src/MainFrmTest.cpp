@@ -6,16 +6,18 @@
 
 namespace {
 
+using namespace WindowFacts;
+
 TEST_F(MainFrmTest, StartsWithEllipseAndRedSelectedAndAnAllWhiteDrawing) {
     EXPECT_EQ(Form->ComboBox1->ItemIndex(), 0);
     EXPECT_EQ(Form->ComboBox2->ItemIndex(), 0);
     ASSERT_NE(Form->Shapes(), nullptr);
     EXPECT_EQ(Count(), 0);
     const QImage Image = Screen();
-    EXPECT_EQ(Image.size(), QSize(532, 293));
+    EXPECT_EQ(Image.size(), QSize(AreaWidth, AreaHeight));
     for (int Y = 0; Y < Image.height(); ++Y)
         for (int X = 0; X < Image.width(); ++X)
-            ASSERT_EQ(At(Image, X, Y), 0xFFFFFFu) << X << "," << Y;
+            ASSERT_EQ(At(Image, X, Y), White) << X << "," << Y;
 }
 
 TEST_F(MainFrmTest, EachReleaseAddsOneShapeOfTheSelectedKindAndColour) {
@@ -164,8 +166,9 @@ TEST_F(MainFrmTest, AReleaseOutsideTheAreaStillAddsItsShape) {
     EXPECT_EQ(Last().GetEndPoint(), (TPoint{700, 400}));
 
     const QImage Image = Screen();
-    EXPECT_EQ(At(Image, 75, 0), 0xFF0000u) << "the first rectangle runs up to the area's top edge, clipped";
-    EXPECT_EQ(At(Image, 531, 292), 0xFF0000u) << "the second runs into the bottom right corner, clipped";
+    EXPECT_EQ(At(Image, 75, 0), Red) << "the first rectangle runs up to the area's top edge, clipped";
+    EXPECT_EQ(At(Image, AreaWidth - 1, AreaHeight - 1), Red)
+        << "the second runs into the bottom right corner, clipped";
 }
 
 TEST_F(MainFrmTest, EachReleaseRepaintsAtOnceOldestShapeFirstOnWhite) {
@@ -184,15 +187,15 @@ TEST_F(MainFrmTest, EachReleaseRepaintsAtOnceOldestShapeFirstOnWhite) {
     EXPECT_EQ(PaintsDuringRelease, 1);
 
     const QImage Image = Screen();
-    EXPECT_EQ(At(Image, 40, 40), 0xFF0000u) << "the older rectangle";
-    EXPECT_EQ(At(Image, 110, 90), 0x0000FFu) << "the newer ellipse over it";
-    EXPECT_EQ(At(Image, 80, 109), 0x000000u) << "the ellipse's outline over the rectangle's fill";
-    EXPECT_EQ(At(Image, 300, 200), 0xFFFFFFu) << "white, not the area's own colour, where no shape is";
+    EXPECT_EQ(At(Image, 40, 40), Red) << "the older rectangle";
+    EXPECT_EQ(At(Image, 110, 90), Blue) << "the newer ellipse over it";
+    EXPECT_EQ(At(Image, 80, 109), Black) << "the ellipse's outline over the rectangle's fill";
+    EXPECT_EQ(At(Image, 300, 200), White) << "white, not the area's own colour, where no shape is";
 }
 
 // Paints the area with the given clip onto an image that is grey all over, and returns it.
 QImage PaintOverGrey(TMainFrm& Form, const TRect& Clip) {
-    QImage Image(532, 293, QImage::Format_RGB32);
+    QImage Image(AreaWidth, AreaHeight, QImage::Format_RGB32);
     Image.fill(QColor(0x80, 0x80, 0x80));
     Form.PaintBox->PaintTo(Image, Clip);
     return Image;
@@ -202,12 +205,12 @@ TEST_F(MainFrmTest, APartialPaintFillsOnlyItsClipAndDrawsEveryShapeClippedToIt) 
     Drag({10, 10}, {100, 80});
     Form->ComboBox1->SetItemIndex(1);
     Drag({60, 50}, {160, 120});
-    const QImage Whole = PaintOverGrey(*Form, {0, 0, 532, 293});
+    const QImage Whole = PaintOverGrey(*Form, {0, 0, AreaWidth, AreaHeight});
     ASSERT_EQ(Whole, Screen()) << "a paint of the whole area shows what the window shows";
     const TRect Clip{50, 40, 130, 100};
     const QImage Part = PaintOverGrey(*Form, Clip);
-    for (int Y = 0; Y < 293; ++Y)
-        for (int X = 0; X < 532; ++X) {
+    for (int Y = 0; Y < AreaHeight; ++Y)
+        for (int X = 0; X < AreaWidth; ++X) {
             const bool InClip = X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom;
             ASSERT_EQ(At(Part, X, Y), InClip ? At(Whole, X, Y) : 0x808080u) << X << "," << Y;
         }

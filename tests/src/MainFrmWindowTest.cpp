@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace WindowFacts;
+
 // Every property, event and child of the built-in definition, read from the definition itself and
 // compared with what the window shows. A key this test does not know fails it, so nothing in the
 // definition goes unchecked.
@@ -156,7 +158,7 @@ TEST_F(MainFrmTest, TheWindowIsWhatItsDefinitionSays) {
 
     // What the definition gives rise to: the client area within the designed frame, and labels clear of
     // the lists they name.
-    EXPECT_EQ(QSize(Fresh->Width(), Fresh->Height()), QSize(532, 326)) << "the client area";
+    EXPECT_EQ(QSize(Fresh->Width(), Fresh->Height()), QSize(ClientWidth, ClientHeight)) << "the client area";
     for (const TLabel* Label : {Fresh->Label1, Fresh->Label2})
         EXPECT_LE(Label->Left() + Label->Width(), Label->FocusControl()->Left()) << Label->Caption();
 }
@@ -164,23 +166,23 @@ TEST_F(MainFrmTest, TheWindowIsWhatItsDefinitionSays) {
 TEST_F(MainFrmTest, AResizeKeepsTheBarAndGivesTheDrawingAllTheRestInWhite) {
     Form->ComboBox1->SetItemIndex(1);
     Drag({400, 200}, {700, 420}); // reaches past the area as designed
-    for (const QSize Size : {QSize(800, 500), QSize(300, 120), QSize(532, 326)}) {
+    for (const QSize Size : {QSize(800, 500), QSize(300, 120), QSize(ClientWidth, ClientHeight)}) {
         Window().resize(Size);
         QCoreApplication::processEvents();
         EXPECT_EQ(
             QRect(Form->Panel1->Left(), Form->Panel1->Top(), Form->Panel1->Width(), Form->Panel1->Height()),
-            QRect(0, 0, Size.width(), 33));
+            QRect(0, 0, Size.width(), BarHeight));
         EXPECT_EQ(QRect(Form->PaintBox->Left(), Form->PaintBox->Top(), Form->PaintBox->Width(),
                         Form->PaintBox->Height()),
-                  QRect(0, 33, Size.width(), Size.height() - 33));
+                  QRect(0, BarHeight, Size.width(), Size.height() - BarHeight));
         const QImage Image = Screen();
-        ASSERT_EQ(Image.size(), QSize(Size.width(), Size.height() - 33));
+        ASSERT_EQ(Image.size(), QSize(Size.width(), Size.height() - BarHeight));
         for (int Y = 0; Y < Image.height(); ++Y)
             for (int X = 0; X < Image.width(); ++X) {
                 const bool InShape = X >= 400 && X < 700 && Y >= 200 && Y < 420;
-                const QRgb Want = !InShape                                         ? 0xFFFFFFu
-                                  : (X == 400 || Y == 200 || X == 699 || Y == 419) ? 0u
-                                                                                   : 0xFF0000u;
+                const QRgb Want = !InShape                                         ? White
+                                  : (X == 400 || Y == 200 || X == 699 || Y == 419) ? Black
+                                                                                   : Red;
                 ASSERT_EQ(At(Image, X, Y), Want)
                     << X << "," << Y << " at " << Size.width() << "x" << Size.height();
             }
@@ -236,8 +238,8 @@ TEST_F(HandlerErrorTest, AFailingHandlerIsReportedOnceAndTheWindowGoesOnWithEver
     EXPECT_EQ(Reports, (std::vector<std::string>{"no room for a shape", "cannot paint"}));
     ASSERT_EQ(Count(), 2) << "the shape was added before the paint failed";
     const QImage Image = Screen();
-    EXPECT_EQ(At(Image, 30, 30), 0xFF0000u) << "the first shape is still drawn";
-    EXPECT_EQ(At(Image, 225, 125), 0xFF0000u) << "and the one whose paint failed, on the next paint";
+    EXPECT_EQ(At(Image, 30, 30), Red) << "the first shape is still drawn";
+    EXPECT_EQ(At(Image, 225, 125), Red) << "and the one whose paint failed, on the next paint";
 }
 
 // The standard report, with no hook of the test's own: the error's text in a message box, which opens

@@ -1,4 +1,5 @@
 #include "Picture.h"
+#include "WindowFacts.h"
 #include "uEllipse.h"
 #include "uRectangle.h"
 
@@ -68,7 +69,10 @@ TEST(Shape, DrawFillsTheBoxBetweenItsCornersWithItsColour) {
     const struct {
         TColor Colour;
         QRgb Rgb;
-    } Colours[] = {{clRed, 0xFF0000}, {clGreen, 0x008000}, {clBlue, 0x0000FF}, {clBlack, 0x000000}};
+    } Colours[] = {{clRed, WindowFacts::Red},
+                   {clGreen, WindowFacts::Green},
+                   {clBlue, WindowFacts::Blue},
+                   {clBlack, WindowFacts::Black}};
     const Corners Boxes[] = {{{2, 3}, {11, 9}}, {{11, 9}, {2, 3}}, {{11, 3}, {2, 9}}, {{2, 9}, {11, 3}}};
     for (const auto& Kind : Kinds)
         for (const auto& Colour : Colours)

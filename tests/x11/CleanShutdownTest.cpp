@@ -1,5 +1,6 @@
 // A scripted session of the real program under valgrind's memcheck: drags, then a close request, and
 // the program must end with status 0, with no error and no block definitely lost.
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,20 @@ TEST(CleanShutdown, ASessionUnderMemcheckEndsWithStatusZeroAndNothingLost) {
                  "--suppressions=" PELLANDOR_VALGRIND_SUPPRESSIONS, PELLANDOR_EXECUTABLE},
                 Server.Name());
     XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; },
-                          std::chrono::seconds(120)))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }, std::chrono::seconds(120)))
         << "the window never appeared under valgrind";
     const auto Shows = [&](int X, int Y, std::uint32_t Pixel) {
         return WaitUntil([&] { return Screen.Capture(Window, X, Y, 1, 1).At(0, 0) == Pixel; },
                          std::chrono::seconds(60));
     };
-    ASSERT_TRUE(Shows(266, 180, 0xFFFFFF));
+    ASSERT_TRUE(Shows(266, 180, WindowFacts::White));
     Screen.Focus(Window);
     Screen.Drag(Window, 50, 60, 200, 180);
-    ASSERT_TRUE(Shows(125, 120, 0xFF0000)) << "the first shape never showed";
+    ASSERT_TRUE(Shows(125, 120, WindowFacts::Red)) << "the first shape never showed";
     Screen.Tap("Down"); // a rectangle next
     Screen.Drag(Window, 300, 250, 150, 150, 3);
-    ASSERT_TRUE(Shows(225, 200, 0xFF0000)) << "the second shape never showed";
+    ASSERT_TRUE(Shows(225, 200, WindowFacts::Red)) << "the second shape never showed";
     Screen.Resize(Window, 700, 450);
     ASSERT_TRUE(WaitUntil([&] { return Screen.Geometry(Window).Width == 700; }, std::chrono::seconds(60)));
     Screen.RequestClose(Window);

@@ -1,6 +1,7 @@
 // The built program where the display fails it: there is none to be had, it goes away under the open
 // window, or Qt cannot paint on its screen. Each time the user is told so in one line on standard
 // error and the exit status is 1: never a crash, an abort or a black window.
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <gmock/gmock.h>
@@ -57,12 +58,13 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
         // Closed before the server goes: Xlib ends a process whose connection breaks.
         XDisplay Screen(Server.Name());
         XWindowId Window = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
             << "the window never appeared within 10 s";
         // Open and drawn: a server killed while Qt still makes the window's first buffer has Qt warn of
         // the buffer too, which is not what a user whose display goes away meets.
-        ASSERT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 260, 300, 1, 1).At(0, 0) == 0xFFFFFF; }))
-            << "the drawing area never turned white within 10 s";
+        ASSERT_TRUE(WaitUntil([&] {
+            return Screen.Capture(Window, 260, 300, 1, 1).At(0, 0) == WindowFacts::White;
+        })) << "the drawing area never turned white within 10 s";
     }
     const std::string Number = Server.Name().substr(1);
     const std::string Socket = "/tmp/.X11-unix/X" + Number;
@@ -90,7 +92,7 @@ TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
     Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
     XDisplay Screen(Server.Name());
     XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
         << "the window never appeared within 10 s; the program said: " << Run.Errors();
     Screen.Destroy(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the window's destruction";
@@ -104,14 +106,17 @@ TEST(WindowDestroyed, ANoticeThatAnotherProgramMerelySendsIsOverlooked) {
     Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
     XDisplay Screen(Server.Name());
     XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
         << "the window never appeared within 10 s; the program said: " << Run.Errors();
-    ASSERT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == 0xFFFFFF; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == WindowFacts::White; }));
     Screen.SendDestroyNotice(Window);
     // Input that the server sends after the notice, so reaching the program after it.
     Screen.Drag(Window, 50, 60, 200, 180);
-    EXPECT_TRUE(WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == 0xFF0000; }))
-        << "no shape was drawn after the notice; the program said: " << Run.Errors();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == WindowFacts::Red;
+    })) << "no shape was drawn after the notice; the program said: "
+        << Run.Errors();
     Screen.RequestClose(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
     EXPECT_EQ(Run.Errors(), "");
@@ -439,8 +444,9 @@ void StartAndClose(const std::vector<std::string>& Command,
     XDisplay Screen(Server.Name());
     Program Run(Command, Server.Name(), Environment, true);
     XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
-        << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: " << Run.Errors();
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
+        << "no window titled \"" << WindowFacts::Title
+        << "\" appeared within 10 s; the program said: " << Run.Errors();
     Screen.RequestClose(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
     Errors = Run.Errors();
@@ -488,8 +494,8 @@ TEST(StartUp, ASessionBusThatNeverAnswersHoldsTheWindowBackOnlyAFewSeconds) {
     ASSERT_EQ(bind(Bus.Listening, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
     ASSERT_EQ(listen(Bus.Listening, 4), 0);
     std::string Errors;
-    ASSERT_NO_FATAL_FAILURE(
-        StartAndClose({PELLANDOR_EXECUTABLE}, {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Bus.Path}}, Errors));
+    ASSERT_NO_FATAL_FAILURE(StartAndClose({PELLANDOR_EXECUTABLE},
+                                          {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Bus.Path}}, Errors));
     EXPECT_EQ(Errors, "pellandor: the session bus \"unix:path=" + Bus.Path +
                           "\" did not answer within 3 s, so the program goes on without it: a screen reader "
                           "may not reach the window\n");
@@ -503,24 +509,26 @@ TEST(StartUp, WithTheLeastFreeFilesItStartsAndWithOneFewerItIsRefused) {
     int Open = 0;
     {
         XServer Server;
-        Program Run({"prlimit", "--nofile=" + std::to_string(Low), PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+        Program Run({"prlimit", "--nofile=" + std::to_string(Low), PELLANDOR_EXECUTABLE}, Server.Name(), {},
+                    true);
         ASSERT_EQ(Run.WaitForExit(10s), 1);
         int Free = -1;
-        ASSERT_EQ(std::sscanf(Run.Errors().c_str(),
-                              "pellandor: too few files can be opened: the limit of %*d open files (ulimit -n) "
-                              "leaves %d free",
-                              &Free),
-                  1)
+        ASSERT_EQ(
+            std::sscanf(Run.Errors().c_str(),
+                        "pellandor: too few files can be opened: the limit of %*d open files (ulimit -n) "
+                        "leaves %d free",
+                        &Free),
+            1)
             << Run.Errors();
         Open = Low - Free;
     }
     std::string Errors;
-    ASSERT_NO_FATAL_FAILURE(
-        StartAndClose({"prlimit", "--nofile=" + std::to_string(Open + Least), PELLANDOR_EXECUTABLE}, {}, Errors));
+    ASSERT_NO_FATAL_FAILURE(StartAndClose(
+        {"prlimit", "--nofile=" + std::to_string(Open + Least), PELLANDOR_EXECUTABLE}, {}, Errors));
     EXPECT_EQ(Errors, "");
     XServer Server;
-    Program Run({"prlimit", "--nofile=" + std::to_string(Open + Least - 1), PELLANDOR_EXECUTABLE}, Server.Name(),
-                {}, true);
+    Program Run({"prlimit", "--nofile=" + std::to_string(Open + Least - 1), PELLANDOR_EXECUTABLE},
+                Server.Name(), {}, true);
     EXPECT_EQ(Run.WaitForExit(10s), 1);
     EXPECT_EQ(Run.Errors(), "pellandor: too few files can be opened: the limit of " +
                                 std::to_string(Open + Least - 1) + " open files (ulimit -n) leaves " +
@@ -536,10 +544,13 @@ TEST(StartUp, WhatQtAndItsLibrariesSayOnAWorkingDisplayPassesThroughUnchanged) {
         std::vector<std::pair<std::string, std::string>> Environment;
         const char* Said;
     } Cases[] = {
-        {"Qt's own warning", {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}},
+        {"Qt's own warning",
+         {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "nonsense"}},
          "Unknown scale factor rounding policy: nonsense\\. [^\n]*\n"},
         {"libwayland's line, then Qt's",
-         {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"WAYLAND_DISPLAY", "nothing-here"}, {"XDG_RUNTIME_DIR", "relative"}},
+         {{"QT_QPA_PLATFORM", "wayland;xcb"},
+          {"WAYLAND_DISPLAY", "nothing-here"},
+          {"XDG_RUNTIME_DIR", "relative"}},
          "error: XDG_RUNTIME_DIR is invalid or not set in the environment\\.\n"
          "Failed to create wl_display [^\n]*\n"
          "qt\\.qpa\\.plugin: Could not load the Qt platform plugin \"wayland\" [^\n]*\n"},

@@ -1,5 +1,6 @@
 // The built program on a real X server, driven with real input and looked at through the server.
 #include "Hex.h"
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,7 @@
 
 namespace {
 
-constexpr std::uint32_t White = 0xFFFFFF;
-constexpr std::uint32_t Black = 0x000000;
-constexpr std::uint32_t Red = 0xFF0000;
-constexpr std::uint32_t Green = 0x008000;
-constexpr std::uint32_t Blue = 0x0000FF;
-constexpr int BarHeight = 33;
+using namespace WindowFacts;
 
 class ProgramWindowTest : public testing::Test {
 protected:
@@ -30,8 +26,8 @@ protected:
     // Starts the program and waits for its window to show a white drawing area, as a user would.
     void SetUp() override {
         Run = std::make_unique<Program>(PELLANDOR_EXECUTABLE, Server->Name());
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find("Pellandor - Shapes")) != 0; }))
-            << "no window titled \"Pellandor - Shapes\" appeared";
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find(Title)) != 0; }))
+            << "no window titled \"" << Title << "\" appeared";
         ASSERT_TRUE(WaitUntil([&] { return AllWhite(Area()); })) << "the drawing area never turned white";
         TakeFocus();
     }
@@ -78,7 +74,7 @@ protected:
             std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server->Name(),
             std::vector<std::pair<std::string, std::string>>{{"QT_SCALE_FACTOR", Factor}});
         ASSERT_TRUE(WaitUntil([&] {
-            Window = Screen->Find("Pellandor - Shapes");
+            Window = Screen->Find(Title);
             return Window != 0 && Screen->Geometry(Window).Width == Width;
         })) << "no window "
             << Width << " pixels across";
@@ -125,12 +121,12 @@ protected:
 void ProgramWindowTest::OpensAtItsDesignedPlaceAndSizeWithItsTitleAndIconCase() {
     const XDisplay::Box Box = Screen->Geometry(Window);
     const XDisplay::Margins Around = Frame();
-    EXPECT_EQ(Box.Width, 532);
-    EXPECT_EQ(Box.Height, 326);
-    EXPECT_EQ(Box.X - Around.Left, 460)
+    EXPECT_EQ(Box.Width, ClientWidth);
+    EXPECT_EQ(Box.Height, ClientHeight);
+    EXPECT_EQ(Box.X - Around.Left, DesignedLeft)
         << "the frame stands at the designed place; with no window manager, the window itself does";
-    EXPECT_EQ(Box.Y - Around.Top, 264);
-    EXPECT_EQ(Screen->Title(Window), "Pellandor - Shapes");
+    EXPECT_EQ(Box.Y - Around.Top, DesignedTop);
+    EXPECT_EQ(Screen->Title(Window), Title);
     EXPECT_EQ(Screen->IconSize(Window), (std::pair<long, long>{32, 32}));
 }
 
@@ -174,8 +170,8 @@ TEST_F(ProgramWindowTest, TheBarIsThirtyThreePixelsHighAndTheDrawingAreaStartsWh
         for (const int X : {10, 300, 520})
             EXPECT_NE(Whole.At(X, Y), White) << "the bar at " << X << "," << Y;
     const Picture Drawing = Area();
-    EXPECT_EQ(Drawing.Width, 532);
-    EXPECT_EQ(Drawing.Height, 293);
+    EXPECT_EQ(Drawing.Width, AreaWidth);
+    EXPECT_EQ(Drawing.Height, AreaHeight);
     EXPECT_TRUE(AllWhite(Drawing));
 }
 
@@ -226,10 +222,11 @@ void ProgramWindowTest::TheWheelChangesOnlyTheListWithTheFocusCase() {
         Screen->Button(5, true);
         Screen->Button(5, false);
     };
-    TurnDownOver(336 + 72, 6 + 10); // the colour list, which has no focus
+    TurnDownOver(ColourListLeft + ListWidth / 2,
+                 ListTop + ListHeight / 2); // the colour list, which has no focus
     DragAndSee(20, 20, 80, 80, 50, 50, Red);
     EXPECT_EQ(Area().At(20, 20), White) << "still an ellipse, in red: neither list changed";
-    TurnDownOver(120 + 72, 6 + 10); // the kind list
+    TurnDownOver(KindListLeft + ListWidth / 2, ListTop + ListHeight / 2); // the kind list
     DragAndSee(120, 20, 180, 80, 150, 50, Red);
     EXPECT_EQ(Area().At(120, 20), Black) << "a rectangle: the kind list took the wheel";
 }
@@ -300,11 +297,13 @@ TEST_F(ProgramWindowTest, UncoveringPartOfTheDrawingRestoresItExactly) {
 // On a screen scaled by 2 the window, its bar and its shapes take twice the pixels each way, and a
 // drag's corners land where the pointer was.
 TEST_F(ProgramWindowTest, AtScaleFactorTwoEverythingCoversTwiceThePixels) {
-    RestartAtScale("2", 1064);
+    RestartAtScale("2", 2 * ClientWidth);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(Screen->Geometry(Window).Height, 652);
-    const auto Drawing = [&] { return Screen->Capture(Window, 0, 2 * BarHeight, 1064, 652 - 2 * BarHeight); };
+    EXPECT_EQ(Screen->Geometry(Window).Height, 2 * ClientHeight);
+    const auto Drawing = [&] {
+        return Screen->Capture(Window, 0, 2 * BarHeight, 2 * AreaWidth, 2 * AreaHeight);
+    };
     ASSERT_TRUE(WaitUntil([&] { return AllWhite(Drawing()); }));
     EXPECT_NE(Screen->Capture(Window).At(20, 2 * BarHeight - 3), White) << "the bar is 66 pixels high";
     Screen->Focus(Window);
@@ -331,7 +330,7 @@ TEST_F(ProgramWindowTest, AtAFractionalOrWholeScaleEachDevicePixelIsInTheLogical
         const char* Factor;
         double Scale;
         int Width;
-    } Cases[] = {{"2", 2.0, 1064}, {"1.5", 1.5, 798}};
+    } Cases[] = {{"2", 2.0, 2 * ClientWidth}, {"1.5", 1.5, ClientWidth * 3 / 2}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(std::string("at scale ") + Case.Factor);
         RestartAtScale(Case.Factor, Case.Width);

@@ -1,6 +1,7 @@
 // What a release sends to the X server: the new shape's pixels, and nothing of the rest of the window,
 // seen by the server itself and counted on the wire to a display reached over the network.
 #include "Random.h"
+#include "WindowFacts.h"
 #include "XDamageWatch.h"
 #include "XRelay.h"
 #include "XSession.h"
@@ -16,19 +17,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int BarHeight = 33;
-constexpr std::uint32_t Red = 0xFF0000;
-constexpr std::uint32_t White = 0xFFFFFF;
+using namespace WindowFacts;
 
 class RepaintTransfer : public testing::Test {
 protected:
     // The program on Display, its window moved to the screen's corner at Width x Height, its drawing
     // area white.
-    void Open(const std::string& Display, int Width = 532, int Height = 326) {
+    void Open(const std::string& Display, int Width = ClientWidth, int Height = ClientHeight) {
         Screen = std::make_unique<XDisplay>(Display);
         Run = std::make_unique<Program>(PELLANDOR_EXECUTABLE, Display);
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find("Pellandor - Shapes")) != 0; }))
-            << "no window titled \"Pellandor - Shapes\" appeared within 10 s";
+        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find(Title)) != 0; }))
+            << "no window titled \"" << Title << "\" appeared within 10 s";
         Screen->Move(Window, 0, 0);
         Screen->Resize(Window, Width, Height);
         // Focused from the start, as a window manager focuses a new window: the kind list draws its focus
@@ -154,9 +153,9 @@ TEST_F(RepaintTransfer, WhatTheReleasesWroteIsWhatAWholePaintShows) {
     Screen->Resize(Window, 600, 400);
     ASSERT_TRUE(WaitUntil([&] { return Screen->Geometry(Window).Width == 600 && Pixel(560, 380) == White; }))
         << "the window never showed its larger area within 10 s";
-    Screen->Resize(Window, 532, 326);
-    ASSERT_TRUE(WaitUntil([&] { return Screen->Geometry(Window).Width == 532; }))
-        << "the window never came back to 532 x 326 within 10 s";
+    Screen->Resize(Window, ClientWidth, ClientHeight);
+    ASSERT_TRUE(WaitUntil([&] { return Screen->Geometry(Window).Width == ClientWidth; }))
+        << "the window never came back to its designed size within 10 s";
     const Picture Whole = Settled();
     int Differ = 0;
     for (std::size_t Index = 0; Index < Whole.Pixels.size(); ++Index)

@@ -1,6 +1,7 @@
 // The program on X screens of every depth Qt paints, 15 bits a pixel up to 30: it starts, and its
 // window shows the colours it draws with, as near as the screen can hold them.
 #include "Hex.h"
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int BarHeight = 33;
+using namespace WindowFacts;
 
 struct Depth {
     int Bits;
@@ -41,34 +41,30 @@ TEST_P(ScreenDepth, TheProgramStartsAndShowsEachColourItDraws) {
     XDisplay Screen(Server.Name());
     Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
     XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
-        << "no window titled \"Pellandor - Shapes\" appeared within 10 s; the program said: " << Run.Errors();
+    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(Title)) != 0; }))
+        << "no window titled \"" << Title << "\" appeared within 10 s; the program said: " << Run.Errors();
     const auto At = [&](int X, int Y) { return Screen.Capture(Window, X, BarHeight + Y, 1, 1).At(0, 0); };
-    ASSERT_TRUE(WaitUntil([&] { return Near(At(260, 280), 0xFFFFFF, Case.Tolerance); }))
+    ASSERT_TRUE(WaitUntil([&] { return Near(At(260, 280), White, Case.Tolerance); }))
         << "the drawing area did not turn white within 10 s: it shows " << Hex(At(260, 280));
     Screen.Focus(Window);
-    const struct {
-        int Index;
-        std::uint32_t Fill;
-    } Colours[] = {{0, 0xFF0000}, {1, 0x008000}, {2, 0x0000FF}, {3, 0x000000}};
     int Left = 10;
-    for (const auto& Colour : Colours) {
+    for (int Index = 0; Index < std::ssize(Fills); ++Index) {
         // The kind list has the focus: Tab to the colour list, choose, and Tab back.
         Screen.Tap("Tab");
         Screen.Tap("Home");
-        for (int Down = 0; Down < Colour.Index; ++Down)
+        for (int Down = 0; Down < Index; ++Down)
             Screen.Tap("Down");
         Screen.Tap("Tab");
         // Three times over, so that the box is covered often enough to be written newest first, straight
         // into the window's buffer where its format allows.
         for (int Again = 0; Again < 3; ++Again)
             Screen.Drag(Window, Left, BarHeight + 20, Left + 80, BarHeight + 100);
-        EXPECT_TRUE(WaitUntil([&] { return Near(At(Left + 40, 60), Colour.Fill, Case.Tolerance); }))
-            << "the ellipse of colour " << Colour.Index << " shows " << Hex(At(Left + 40, 60)) << ", not "
-            << Hex(Colour.Fill) << ", within 10 s";
-        EXPECT_TRUE(Near(At(Left + 40, 20), 0x000000, Case.Tolerance))
+        EXPECT_TRUE(WaitUntil([&] { return Near(At(Left + 40, 60), Fills[Index], Case.Tolerance); }))
+            << "the ellipse of colour " << Index << " shows " << Hex(At(Left + 40, 60)) << ", not "
+            << Hex(Fills[Index]) << ", within 10 s";
+        EXPECT_TRUE(Near(At(Left + 40, 20), Black, Case.Tolerance))
             << "its outline at the top shows " << Hex(At(Left + 40, 20));
-        EXPECT_TRUE(Near(At(Left, 20), 0xFFFFFF, Case.Tolerance))
+        EXPECT_TRUE(Near(At(Left, 20), White, Case.Tolerance))
             << "the corner of its box shows " << Hex(At(Left, 20));
         Left += 100;
     }

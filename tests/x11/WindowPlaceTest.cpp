@@ -1,6 +1,7 @@
 // Where the built program's window opens on screens of other sizes and scales than the usual test
 // screen's, each on an X server of its own, with no window manager, with one of the tests' own that
 // frames the window, or under a manager that users run.
+#include "WindowFacts.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@
 
 namespace {
 
-// The window's designed place, which is its frame's, and its client size, in designed pixels.
-constexpr int DesignedLeft = 460;
-constexpr int DesignedTop = 264;
-constexpr int ClientWidth = 532;
-constexpr int ClientHeight = 326;
+using namespace WindowFacts;
 
 struct Screen {
     const char* Name;
@@ -117,10 +114,10 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
     WaitUntil([&] {
         if (Manager)
             Manager->Handle();
-        Window = Display.Find("Pellandor - Shapes");
+        Window = Display.Find(Title);
         return Window != 0 && Framed() && Near(Display.Geometry(Window), ExpectedFor(Frame));
     });
-    ASSERT_NE(Window, 0u) << "no window titled \"Pellandor - Shapes\" appeared";
+    ASSERT_NE(Window, 0u) << "no window titled \"" << Title << "\" appeared";
     ASSERT_TRUE(Framed()) << S.Manager << " never said what frame it put around the window";
     if (Manager)
         Manager->Settle(Window);
