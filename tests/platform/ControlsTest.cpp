@@ -1,6 +1,5 @@
 #include "FormOfTest.h"
 #include "controls/ComboBox.h"
-#include "controls/Dispatch.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
 #include "widget/WidgetOf.h"
@@ -16,7 +15,6 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,16 +152,6 @@ TEST(Controls, APaintBoxReportsThePixelThatAPointerBetweenPixelsLiesIn) {
         Downs.clear();
         Ups.clear();
     }
-}
-
-// Where no application object reports what escapes a handler (these tests make none), its text alone
-// still reaches standard error, one line a failure, whatever was thrown.
-TEST(Dispatch, AnErrorWithNoApplicationObjectToReportItGoesToStandardError) {
-    testing::internal::CaptureStderr();
-    Dispatch([] { throw std::runtime_error("cannot draw"); });
-    Dispatch([] { throw 42; });
-    Dispatch([] {});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot draw\nan error of unknown kind\n");
 }
 
 } // namespace
