@@ -117,15 +117,26 @@ std::string Describe(const std::vector<Figure>& Drawing) {
     return Text.str();
 }
 
+// Whether a pixel of Image is other than white: a paint that shows some figure.
+bool ShowsAFigure(const QImage& Image) {
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if ((Image.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF)
+                return true;
+    return false;
+}
+
 // Paints Drawing figure by figure in turn (the reference), then through the record newest first and as
-// the paint chooses: both must give the reference's very pixels.
+// the paint chooses: both must give the reference's very pixels. Counts in Showing the references that
+// show a figure, since two paints that show nothing agree whatever the record does.
 testing::AssertionResult RecordedPaintsAgree(int W, int H, const TRect& Clip,
-                                             const std::vector<Figure>& Drawing, qreal Ratio) {
+                                             const std::vector<Figure>& Drawing, qreal Ratio, int& Showing) {
     const auto Paint = [&](Rendering How) {
         return PaintImage(
             W, H, Clip, [&](TCanvas& Canvas) { DrawAll(Canvas, Drawing); }, Ratio, How);
     };
     const QImage Reference = Paint(Rendering::OldestFirst);
+    Showing += ShowsAFigure(Reference);
     for (const Rendering How : {Rendering::NewestFirst, Rendering::Chosen}) {
         const QImage Recorded = Paint(How);
         if (Recorded != Reference)
@@ -144,8 +155,9 @@ testing::AssertionResult RecordedPaintsAgree(int W, int H, const TRect& Clip,
 // clips.
 TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
     std::mt19937 Random(20261222);
-    int Compared = 0;
-    for (int Round = 0; Round < 3000; ++Round) {
+    constexpr int Rounds = 3000;
+    int Showing = 0;
+    for (int Round = 0; Round < Rounds; ++Round) {
         const int W = Between(Random, 1, 48);
         const int H = Between(Random, 1, 40);
         // Mostly a crowd, which covers the clip and leaves the oldest figures wholly hidden.
@@ -163,10 +175,9 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
             Clip.Bottom = Between(Random, Clip.Top + 1, H);
         }
         const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round % 3)];
-        ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio)) << "round " << Round;
-        Compared += 2;
+        ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio, Showing)) << "round " << Round;
     }
-    EXPECT_EQ(Compared, 6000);
+    EXPECT_GT(Showing, Rounds / 2) << "rounds whose drawing shows a figure, of " << Rounds;
 }
 
 // Drawings that leave white, so that the newest-first walk never finds the clip covered, with figures
@@ -217,8 +228,9 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
              return Drawing;
          }},
     };
-    int Compared = 0;
-    for (int Round = 0; Round < 900; ++Round) {
+    constexpr int Rounds = 900;
+    int Showing = 0;
+    for (int Round = 0; Round < Rounds; ++Round) {
         const auto& Kind = Kinds[static_cast<std::size_t>(Round % 3)];
         const int W = Between(Random, 17, 150);
         const int H = Between(Random, 17, 120);
@@ -228,11 +240,10 @@ TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
                                        W - Between(Random, 0, W / 3), H - Between(Random, 0, H / 3)}
                                : TRect{0, 0, W, H};
         const qreal Ratio = std::array{1.0, 1.5, 2.0}[static_cast<std::size_t>(Round / 3 % 3)];
-        ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio))
+        ASSERT_TRUE(RecordedPaintsAgree(W, H, Clip, Drawing, Ratio, Showing))
             << "round " << Round << ", " << Kind.What;
-        Compared += 2;
     }
-    EXPECT_EQ(Compared, 1800);
+    EXPECT_GT(Showing, Rounds / 2) << "rounds whose drawing shows a figure, of " << Rounds;
 }
 
 // A clip large enough to be shared out among threads is written in stripes of rows, newest first with a
