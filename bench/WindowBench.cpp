@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -214,11 +215,7 @@ class Session {
 public:
     Session(XDisplay& AScreen, const std::string& Server, const Subject& AWho, const Case& AWhat,
             const XRelay* ACounter)
-        : Screen(AScreen), Who(AWho), What(AWhat), Counter(ACounter),
-          Run(CommandFor(AWho, AWhat), Server,
-              AWhat.Scale == 1 ? std::vector<std::pair<std::string, std::string>>{}
-                               : std::vector<std::pair<std::string, std::string>>{
-                                     {"QT_SCALE_FACTOR", std::to_string(AWhat.Scale)}}) {}
+        : Screen(AScreen), Display(Server), Who(AWho), What(AWhat), Counter(ACounter) {}
 
     // What is timed once the shapes are added.
     enum class Timing { Releases, Resizes };
@@ -248,7 +245,7 @@ public:
         }
         CatchUp();
         Result.AddingSeconds = std::chrono::duration<double>(Clock::now() - AddingStarted).count();
-        Result.ResidentKiB = Run.ResidentKiB();
+        Result.ResidentKiB = Run->ResidentKiB();
         Result.PollMicroseconds = PollCost();
         if (Timed == Timing::Releases)
             TimeReleases(Result);
@@ -278,9 +275,16 @@ private:
                               Device(ListHeight));
     }
 
+    // Starts the program and waits for its window.
     void Open() {
-        if (!WaitUntil([&] { return (Window = Screen.Find(Who.Title)) != 0; }, 20s))
-            Fail(std::string("no window titled \"") + Who.Title + "\" appeared");
+        WindowStart How{.Title = Who.Title, .Timeout = 20s};
+        if (What.Scale != 1)
+            How.Environment = {{"QT_SCALE_FACTOR", std::to_string(What.Scale)}};
+        StartedWindow Started = StartWindow(Screen, Display, CommandFor(Who, What), How);
+        Run = std::move(Started.Run);
+        Window = Started.Window;
+        if (Window == 0)
+            Fail(Started.Missing);
         // At scale 2 the program's own place is doubled too, and a window that runs off the screen cannot
         // be read; every case uses one place where the largest fits.
         Screen.Move(Window, WindowLeft, WindowTop);
@@ -429,7 +433,7 @@ private:
             // What the smaller window shows was all there before, so no pixel says when its repaint is done:
             // it is given several times the slowest repaint yet.
             std::this_thread::sleep_for(150ms + 3 * Slowest);
-            const double ProcessorBefore = ProcessorMilliseconds(Run.Pid());
+            const double ProcessorBefore = ProcessorMilliseconds(Run->Pid());
             Screen.Resize(Window, Device(What.Width), Device(What.Height));
             const auto Resized = Clock::now();
             for (int Polls = 1;; ++Polls) {
@@ -450,10 +454,10 @@ private:
             std::this_thread::sleep_for(100ms);
             if (Grown > 0) {
                 Result.Milliseconds.push_back(Milliseconds(Elapsed));
-                Result.ProcessorMilliseconds.push_back(ProcessorMilliseconds(Run.Pid()) - ProcessorBefore);
+                Result.ProcessorMilliseconds.push_back(ProcessorMilliseconds(Run->Pid()) - ProcessorBefore);
             }
         }
-        Result.Threads = ThreadCount(Run.Pid());
+        Result.Threads = ThreadCount(Run->Pid());
     }
 
     // A patch of the part that the grow from SmallWidth x SmallHeight uncovers, as near its bottom right
@@ -497,16 +501,17 @@ private:
 
     void Close() {
         Screen.RequestClose(Window);
-        const std::optional<int> Status = Run.WaitForExit(20s);
+        const std::optional<int> Status = Run->WaitForExit(20s);
         if (Status != 0)
             Fail(Status ? "ended with status " + std::to_string(*Status) : "did not end on a close request");
     }
 
     XDisplay& Screen;
+    const std::string Display;
     const Subject& Who;
     const Case& What;
     const XRelay* Counter;
-    Program Run;
+    std::unique_ptr<Program> Run;
     XWindowId Window{};
     std::vector<Picture> Looks;
     int Current{};

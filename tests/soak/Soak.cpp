@@ -473,10 +473,11 @@ int Main(int argc, char** argv) {
     const auto Began = Clock::now();
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run(PELLANDOR_EXECUTABLE, Server.Name());
-    XWindowId Window = 0;
-    if (!WaitUntil([&] { return (Window = Screen.Find(Title)) != 0; }))
-        throw std::runtime_error("no window titled \"" + std::string(Title) + "\" appeared");
+    const StartedWindow Started = StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE});
+    if (Started.Window == 0)
+        throw std::runtime_error(Started.Missing);
+    Program& Run = *Started.Run;
+    const XWindowId Window = Started.Window;
     const auto White = [&] {
         const Picture Whole = Screen.Capture(Window);
         const Picture Drawing = Whole.Part(0, BarHeight, Whole.Width, Whole.Height - BarHeight);

@@ -11,14 +11,15 @@ TEST(CleanShutdown, ASessionUnderMemcheckEndsWithStatusZeroAndNothingLost) {
     constexpr int Failed = 99;
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run({"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite",
-                 "--show-leak-kinds=definite", "--error-exitcode=" + std::to_string(Failed),
-                 "--suppressions=" PELLANDOR_VALGRIND_SUPPRESSIONS, PELLANDOR_EXECUTABLE},
-                Server.Name());
-    XWindowId Window = 0;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }, std::chrono::seconds(120)))
-        << "the window never appeared under valgrind";
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(),
+                    {"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite",
+                     "--show-leak-kinds=definite", "--error-exitcode=" + std::to_string(Failed),
+                     "--suppressions=" PELLANDOR_VALGRIND_SUPPRESSIONS, PELLANDOR_EXECUTABLE},
+                    {.Timeout = std::chrono::seconds(120)});
+    ASSERT_NE(Started.Window, 0u) << "under valgrind, " << Started.Missing;
+    Program& Run = *Started.Run;
+    const XWindowId Window = Started.Window;
     const auto Shows = [&](int X, int Y, std::uint32_t Pixel) {
         return WaitUntil([&] { return Screen.Capture(Window, X, Y, 1, 1).At(0, 0) == Pixel; },
                          std::chrono::seconds(60));

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -53,13 +54,15 @@ bool StillThere(const std::string& Path, const std::optional<FileSeen>& Before) 
 
 TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
     XServer Server;
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
+    std::unique_ptr<Program> Run;
     {
         // Closed before the server goes: Xlib ends a process whose connection breaks.
         XDisplay Screen(Server.Name());
-        XWindowId Window = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
-            << "the window never appeared within 10 s";
+        StartedWindow Shown =
+            StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+        Run = std::move(Shown.Run);
+        const XWindowId Window = Shown.Window;
+        ASSERT_NE(Window, 0u) << Shown.Missing;
         // Open and drawn: a server killed while Qt still makes the window's first buffer has Qt warn of
         // the buffer too, which is not what a user whose display goes away meets.
         ASSERT_TRUE(WaitUntil([&] {
@@ -73,8 +76,8 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
     const std::optional<FileSeen> LockBefore = Seen(Lock);
     ASSERT_TRUE(SocketBefore) << "the server made no socket at " << Socket;
     Server.Kill(GetParam());
-    EXPECT_EQ(Run.WaitForExit(10s), 1);
-    EXPECT_EQ(Run.Errors(), "pellandor: the connection to the display was lost\n");
+    EXPECT_EQ(Run->WaitForExit(10s), 1);
+    EXPECT_EQ(Run->Errors(), "pellandor: the connection to the display was lost\n");
     // A server killed outright cannot clean up after itself; the tests do, so that runs leave nothing.
     EXPECT_FALSE(StillThere(Socket, SocketBefore)) << "the server's socket is left";
     EXPECT_FALSE(StillThere(Lock, LockBefore)) << "the server's lock is left";
@@ -89,11 +92,12 @@ INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTE
 // has nothing left to show, and says so as it says that the display was lost.
 TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
     XServer Server;
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
     XDisplay Screen(Server.Name());
-    XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
-        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
+    const XWindowId Window = Started.Window;
     Screen.Destroy(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the window's destruction";
     EXPECT_EQ(Run.Errors(), "pellandor: the window was destroyed by another program on the display\n");
@@ -103,11 +107,12 @@ TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
 // goes on taking shapes, and closes with status 0.
 TEST(WindowDestroyed, ANoticeThatAnotherProgramMerelySendsIsOverlooked) {
     XServer Server;
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
     XDisplay Screen(Server.Name());
-    XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
-        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
+    const XWindowId Window = Started.Window;
     ASSERT_TRUE(
         WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == WindowFacts::White; }));
     Screen.SendDestroyNotice(Window);
@@ -401,10 +406,11 @@ TEST(UnpaintableScreen, AnEightBitScreenIsRefusedInOneLineWithStatusOne) {
 TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne) {
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run({UNCREATABLE_FORM_EXECUTABLE}, Server.Name(), {}, true);
-    XWindowId Box = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Box = Screen.Find("Error")) != 0; }))
-        << "no box titled \"Error\" appeared within 10 s; the program said: " << Run.Errors();
+    const StartedWindow Started = StartWindow(Screen, Server.Name(), {UNCREATABLE_FORM_EXECUTABLE},
+                                              {.KeepErrors = true, .Title = "Error"});
+    ASSERT_NE(Started.Window, 0u) << "a box: " << Started.Missing;
+    Program& Run = *Started.Run;
+    const XWindowId Box = Started.Window;
     Screen.RequestClose(Box);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the box's close request";
     EXPECT_EQ(Run.Errors(), "uncreatable: :/no-such-window.json: no such window definition is built in\n");
@@ -442,11 +448,11 @@ void StartAndClose(const std::vector<std::string>& Command,
                    const std::vector<std::pair<std::string, std::string>>& Environment, std::string& Errors) {
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run(Command, Server.Name(), Environment, true);
-    XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(WindowFacts::Title)) != 0; }))
-        << "no window titled \"" << WindowFacts::Title
-        << "\" appeared within 10 s; the program said: " << Run.Errors();
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(), Command, {.Environment = Environment, .KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
+    const XWindowId Window = Started.Window;
     Screen.RequestClose(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 0) << "within 10 s of the close request";
     Errors = Run.Errors();

@@ -25,9 +25,7 @@ protected:
 
     // Starts the program and waits for its window to show a white drawing area, as a user would.
     void SetUp() override {
-        Run = std::make_unique<Program>(PELLANDOR_EXECUTABLE, Server->Name());
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find(Title)) != 0; }))
-            << "no window titled \"" << Title << "\" appeared";
+        ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_TRUE(WaitUntil([&] { return AllWhite(Area()); })) << "the drawing area never turned white";
         TakeFocus();
     }
@@ -70,14 +68,18 @@ protected:
     // across.
     void RestartAtScale(const std::string& Factor, int Width) {
         Run.reset();
-        Run = std::make_unique<Program>(
-            std::vector<std::string>{PELLANDOR_EXECUTABLE}, Server->Name(),
-            std::vector<std::pair<std::string, std::string>>{{"QT_SCALE_FACTOR", Factor}});
-        ASSERT_TRUE(WaitUntil([&] {
-            Window = Screen->Find(Title);
-            return Window != 0 && Screen->Geometry(Window).Width == Width;
-        })) << "no window "
-            << Width << " pixels across";
+        ASSERT_NO_FATAL_FAILURE(
+            Start({.Environment = {{"QT_SCALE_FACTOR", Factor}},
+                   .Ready = [&](XWindowId Shown) { return Screen->Geometry(Shown).Width == Width; }}))
+            << "a window " << Width << " pixels across";
+    }
+
+    // The program on the suite's server, and its window once it is ready.
+    void Start(const WindowStart& How = {}) {
+        StartedWindow Started = StartWindow(*Screen, Server->Name(), {PELLANDOR_EXECUTABLE}, How);
+        Run = std::move(Started.Run);
+        Window = Started.Window;
+        ASSERT_NE(Window, 0u) << Started.Missing;
     }
 
     inline static std::unique_ptr<XServer> Server;

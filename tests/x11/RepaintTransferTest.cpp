@@ -25,9 +25,10 @@ protected:
     // area white.
     void Open(const std::string& Display, int Width = ClientWidth, int Height = ClientHeight) {
         Screen = std::make_unique<XDisplay>(Display);
-        Run = std::make_unique<Program>(PELLANDOR_EXECUTABLE, Display);
-        ASSERT_TRUE(WaitUntil([&] { return (Window = Screen->Find(Title)) != 0; }))
-            << "no window titled \"" << Title << "\" appeared within 10 s";
+        StartedWindow Started = StartWindow(*Screen, Display, {PELLANDOR_EXECUTABLE});
+        Run = std::move(Started.Run);
+        Window = Started.Window;
+        ASSERT_NE(Window, 0u) << Started.Missing;
         Screen->Move(Window, 0, 0);
         Screen->Resize(Window, Width, Height);
         // Focused from the start, as a window manager focuses a new window: the kind list draws its focus

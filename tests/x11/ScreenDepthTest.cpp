@@ -39,10 +39,11 @@ TEST_P(ScreenDepth, TheProgramStartsAndShowsEachColourItDraws) {
     const Depth Case = GetParam();
     XServer Server(1280, 800, Case.Bits);
     XDisplay Screen(Server.Name());
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
-    XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find(Title)) != 0; }))
-        << "no window titled \"" << Title << "\" appeared within 10 s; the program said: " << Run.Errors();
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
+    const XWindowId Window = Started.Window;
     const auto At = [&](int X, int Y) { return Screen.Capture(Window, X, BarHeight + Y, 1, 1).At(0, 0); };
     ASSERT_TRUE(WaitUntil([&] { return Near(At(260, 280), White, Case.Tolerance); }))
         << "the drawing area did not turn white within 10 s: it shows " << Hex(At(260, 280));
