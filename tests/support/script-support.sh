@@ -41,3 +41,44 @@ stop() { # pid
     kill -KILL "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
+
+# The script's one argument, the program under test: its full path in program, and the folder of the
+# running script in here.
+take_program() { # the script's arguments
+    [[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
+    program=$(readlink -f -- "$1")
+    here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[-1]}")")
+    [[ -x $program ]] || fail "$1 is not an executable"
+}
+
+# Everything a run starts is stopped when it ends, whatever happens. The run gets a folder of its own
+# in run_dir, private to its user; each pid the script adds to started is stopped at the end, newest
+# first, so that nothing sees what it stands on go before it does. Then the script's own run_ended
+# runs, if it defines one, and may set run_status; the logs are copied to $PWD/ARTIFACTS, and the
+# folder goes.
+start_run() { # name of the folder, ARTIFACTS, what the artifacts hold
+    run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-$1.XXXXXX")
+    chmod 0700 "$run_dir"
+    artifacts=$PWD/$2
+    artifacts_hold=$3
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
+    started=()
+    trap end_run EXIT
+    # Without this a failed command would end the run with no word of where.
+    trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+    trap 'exit 1' INT TERM HUP
+}
+
+end_run() {
+    run_status=$?
+    trap - EXIT INT TERM HUP
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop "${started[i]}"; done
+    started=()
+    if declare -F run_ended >/dev/null; then run_ended; fi
+    cp -f "$run_dir"/*.log "$artifacts"/ 2>/dev/null || true
+    rm -rf "$run_dir"
+    say "$artifacts_hold in $artifacts"
+    exit "$run_status"
+}

@@ -26,10 +26,7 @@ readonly WIDTH=1024 HEIGHT=768
 # in the wrong place.
 readonly BAR_HEIGHT=33
 
-[[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
-program=$(readlink -f -- "$1")
-here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")
-[[ -x $program ]] || fail "$1 is not an executable"
+take_program "$@"
 
 # --- What this needs ---------------------------------------------------------------------------
 
@@ -76,12 +73,8 @@ done
 
 # --- Everything started here is stopped here, whatever happens ---------------------------------
 
-runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-wayland.XXXXXX")
-chmod 0700 "$runtime_dir"
-artifacts=$PWD/wayland-run
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-started=() # pids, in the order started
+# The run's folder is the compositors' and the program's runtime folder too.
+start_run wayland wayland-run "logs and the screenshot are"
 
 # Stops a pid and forgets it, so that the trap never signals a pid reused since.
 stop_and_forget() { # pid
@@ -97,24 +90,6 @@ forget() {
     started=("${kept[@]}")
 }
 
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    local reversed=() i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do reversed+=("${started[i]}"); done
-    # One at a time, newest first, so that weston never sees its X server go before it does.
-    for i in "${reversed[@]}"; do stop_and_forget "$i"; done
-    cp -f "$runtime_dir"/*.log "$artifacts"/ 2>/dev/null || true
-    rm -rf "$runtime_dir"
-    say "logs and the screenshot are in $artifacts"
-    exit "$status"
-}
-trap cleanup EXIT
-# Without this a failed command would end the run with no word of where.
-trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
-trap 'exit 1' INT TERM HUP
-
-
 # --- Helpers on one compositor -----------------------------------------------------------------
 
 # Starts weston on socket $1 with backend $2 and further options; sets weston_pid.
@@ -122,22 +97,22 @@ start_weston() {
     local socket=$1 backend=$2
     shift 2
     # --idle-time=0: no fading to black or locking in the middle of a run.
-    XDG_RUNTIME_DIR=$runtime_dir weston --backend="$backend" --socket="$socket" --no-config \
-        --idle-time=0 --debug --log="$runtime_dir/weston-$socket.log" "$@" \
-        >"$runtime_dir/weston-$socket.out.log" 2>&1 &
+    XDG_RUNTIME_DIR=$run_dir weston --backend="$backend" --socket="$socket" --no-config \
+        --idle-time=0 --debug --log="$run_dir/weston-$socket.log" "$@" \
+        >"$run_dir/weston-$socket.out.log" 2>&1 &
     weston_pid=$!
     started+=("$weston_pid")
     wait_for 20 "weston on $socket starting" weston_ready "$socket"
 }
 weston_ready() {
-    alive "$weston_pid" || { cat "$runtime_dir/weston-$1.log" >&2 2>/dev/null; fail "weston on $1 ended at start"; }
-    [[ -S $runtime_dir/$1 ]]
+    alive "$weston_pid" || { cat "$run_dir/weston-$1.log" >&2 2>/dev/null; fail "weston on $1 ended at start"; }
+    [[ -S $run_dir/$1 ]]
 }
 
 # Weston's own view of its clients, through the debug protocol that --debug enables.
 scene_graph() { # socket, file
     rm -f "$2" # weston-debug appends
-    XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$1 timeout 10 weston-debug -o "$2" scene-graph 2>/dev/null
+    XDG_RUNTIME_DIR=$run_dir WAYLAND_DISPLAY=$1 timeout 10 weston-debug -o "$2" scene-graph 2>/dev/null
 }
 
 # A view's corners, "x1 y1 x2 y2", from the line of the given kind ("position" or "opaque") that
@@ -169,7 +144,7 @@ check_title() { # scene-graph file, pid
 }
 
 toplevel_shown() { # socket, pid, file
-    alive "$2" || fail "the program ended before its window was shown (stderr: $(head -c 2000 "$runtime_dir/$1.err"))"
+    alive "$2" || fail "the program ended before its window was shown (stderr: $(head -c 2000 "$run_dir/$1.err"))"
     scene_graph "$1" "$3" && [[ -n $(toplevel_geometry "$3" "$2") ]]
 }
 
@@ -252,9 +227,9 @@ start_program() {
     local socket=$1
     shift
     env -u DISPLAY -u WAYLAND_SOCKET -u QT_LOGGING_RULES -u QT_MESSAGE_PATTERN \
-        XDG_RUNTIME_DIR="$runtime_dir" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-        XDG_CONFIG_HOME="$runtime_dir/config" QT_FORCE_STDERR_LOGGING=1 "$@" \
-        "$program" >"$runtime_dir/$socket.out" 2>"$runtime_dir/$socket.err" &
+        XDG_RUNTIME_DIR="$run_dir" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+        XDG_CONFIG_HOME="$run_dir/config" QT_FORCE_STDERR_LOGGING=1 "$@" \
+        "$program" >"$run_dir/$socket.out" 2>"$run_dir/$socket.err" &
     program_pid=$!
     started+=("$program_pid")
 }
@@ -270,7 +245,7 @@ check_platform_plugin() { # pid
     fi
 }
 
-mkdir -p "$runtime_dir/config"
+mkdir -p "$run_dir/config"
 
 # --- 1. Headless: a native client, its window, a screenshot ------------------------------------
 
@@ -288,7 +263,7 @@ check_title "$artifacts/headless-scene-graph.txt" "$headless_program"
 say "weston lists the program (pid $headless_program) as an xdg_toplevel titled '$TITLE' at $(toplevel_geometry "$artifacts/headless-scene-graph.txt" "$headless_program")"
 
 # The client's own record of its requests on that socket.
-err=$runtime_dir/$socket.err
+err=$run_dir/$socket.err
 grep -qE "^\[ *[0-9]+\.[0-9]+\] +-> xdg_toplevel@[0-9]+\.set_title\(\"$TITLE\"\)" "$err" \
     || fail "the program's Wayland log has no xdg_toplevel.set_title(\"$TITLE\")"
 # The compositor puts the surface on its output once it is composited.
@@ -302,10 +277,10 @@ wait_for 10 "weston's output coming to full strength (a view still partly transp
     screen_settled "$socket" "$headless_program" "$artifacts/headless-scene-graph.txt"
 read -r cx1 cy1 cx2 cy2 < <(toplevel_client_area "$artifacts/headless-scene-graph.txt" "$headless_program"; echo)
 [[ -n $cy2 ]] || fail "weston reports no opaque region for the window, so where its client area lies is unknown"
-mkdir -p "$runtime_dir/shot"
-(cd "$runtime_dir/shot" && XDG_RUNTIME_DIR=$runtime_dir WAYLAND_DISPLAY=$socket timeout 20 weston-screenshooter) \
+mkdir -p "$run_dir/shot"
+(cd "$run_dir/shot" && XDG_RUNTIME_DIR=$run_dir WAYLAND_DISPLAY=$socket timeout 20 weston-screenshooter) \
     || fail "weston-screenshooter failed"
-shots=("$runtime_dir"/shot/*.png)
+shots=("$run_dir"/shot/*.png)
 [[ -f ${shots[0]} ]] || fail "weston-screenshooter wrote no image"
 mv "${shots[0]}" "$artifacts/headless-screenshot.png"
 # PNG signature, then the IHDR chunk's width and height as 32-bit big-endian numbers.
@@ -343,24 +318,24 @@ say "headless: a native Wayland client, window mapped and captured, nothing on s
 # -displayfd: Xvfb picks a free display number and writes it once it accepts connections.
 # The X screen is larger than weston's window so that the pointer can leave it and come back in.
 Xvfb -displayfd 3 -screen 0 "$((WIDTH + 256))x$((HEIGHT + 256))x24" -nolisten tcp \
-    3>"$runtime_dir/xdisplay" >"$runtime_dir/xvfb.log" 2>&1 &
+    3>"$run_dir/xdisplay" >"$run_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 started+=("$xvfb_pid")
 x_ready() {
-    alive "$xvfb_pid" || fail "Xvfb ended at start: $(cat "$runtime_dir/xvfb.log")"
+    alive "$xvfb_pid" || fail "Xvfb ended at start: $(cat "$run_dir/xvfb.log")"
     # read fails on a line with no newline yet, so half a number written is not taken for a display.
     local line
-    IFS= read -r line <"$runtime_dir/xdisplay" && [[ $line =~ ^[0-9]+$ ]]
+    IFS= read -r line <"$run_dir/xdisplay" && [[ $line =~ ^[0-9]+$ ]]
 }
 wait_for 20 "Xvfb starting" x_ready
-x_display=:$(cat "$runtime_dir/xdisplay")
+x_display=:$(cat "$run_dir/xdisplay")
 
 socket=pellandor-seat-$$
 DISPLAY=$x_display start_weston "$socket" "$x11_backend" --use-pixman --width="$WIDTH" --height="$HEIGHT"
 
 start_program "$socket" WAYLAND_DEBUG=client
 seat_program=$program_pid
-err=$runtime_dir/$socket.err
+err=$run_dir/$socket.err
 wait_for 30 "the window showing on the compositor with a seat" \
     toplevel_shown "$socket" "$seat_program" "$artifacts/seat-scene-graph.txt"
 check_platform_plugin "$seat_program"
@@ -372,7 +347,7 @@ say "weston lists the program (pid $seat_program) as an xdg_toplevel titled '$TI
 # rightmost one in the 30-pixel title bar, about 12 pixels in from the frame's right edge.
 button_x=$((x2 - 12)) button_y=$((y1 + 15))
 # Weston's window has no name to search by, but weston logs its id.
-weston_window=$(sed -n 's/.*x11 output [0-9]*x[0-9]*, window id \([0-9]*\).*/\1/p' "$runtime_dir/weston-$socket.log" | head -n 1)
+weston_window=$(sed -n 's/.*x11 output [0-9]*x[0-9]*, window id \([0-9]*\).*/\1/p' "$run_dir/weston-$socket.log" | head -n 1)
 [[ -n $weston_window ]] || fail "weston's log does not name its X11 window"
 
 # Weston's own cursor view of the program, "x y" (its top-left corner), or nothing while weston has

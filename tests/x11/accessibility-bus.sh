@@ -18,10 +18,7 @@ script_name=accessibility-bus
 # shellcheck source=tests/support/script-support.sh
 source "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/../support/script-support.sh"
 
-[[ $# -eq 1 ]] || { say "usage: $0 PATH-TO-PELLANDOR"; exit 2; }
-program=$(readlink -f -- "$1")
-here=$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")
-[[ -x $program ]] || fail "$1 is not an executable"
+take_program "$@"
 
 # --- What this needs ---------------------------------------------------------------------------
 
@@ -54,12 +51,8 @@ command -v xdotool >/dev/null || skip "xdotool is not installed (Debian package 
 
 # --- Everything started here is stopped here, whatever happens ---------------------------------
 
-run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-atspi.XXXXXX")
+start_run atspi accessibility-bus-run "logs are"
 mkdir -m 0700 "$run_dir/runtime"
-artifacts=$PWD/accessibility-bus-run
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-started=() # pids, in the order started
 
 # Processes whose parent is $1.
 children_of() {
@@ -73,13 +66,9 @@ children_of() {
     return 0
 }
 
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    local i
-    # Newest first, so that nothing sees the bus or the display it stands on go before it does.
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop "${started[i]}"; done
-    # Whatever the buses started carries the run's runtime folder in its environment.
+# Once the run's own are stopped: whatever the buses started carries the run's runtime folder in its
+# environment.
+run_ended() {
     local environ pid
     for environ in /proc/[0-9]*/environ; do
         if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$run_dir/runtime"; then
@@ -87,17 +76,10 @@ cleanup() {
             pid=${pid%/environ}
             say "FAIL: process $pid ($(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")) was left running; stopping it"
             stop "$pid"
-            status=1
+            run_status=1
         fi
     done
-    cp -f "$run_dir"/*.log "$artifacts"/ 2>/dev/null || true
-    rm -rf "$run_dir"
-    say "logs are in $artifacts"
-    exit "$status"
 }
-trap cleanup EXIT
-trap 'say "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
-trap 'exit 1' INT TERM HUP
 
 # A line read whole: half a number written is not taken for one.
 line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
