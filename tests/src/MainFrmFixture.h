@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Picture.h"
+#include "ShapeKind.h"
 #include "WindowFacts.h"
 #include "frmMainFrm.h"
 #include "uEllipse.h"
@@ -60,14 +61,6 @@ inline TColor ColourOf(const TShape& Shape) {
         Colour = Canvas.Brush.Color;
     });
     return Colour;
-}
-
-inline bool IsEllipse(const TShape& Shape) {
-    return dynamic_cast<const TEllipse*>(&Shape) != nullptr;
-}
-
-inline bool IsRectangle(const TShape& Shape) {
-    return dynamic_cast<const TRectangle*>(&Shape) != nullptr;
 }
 
 inline QRgb At(const QImage& Image, int X, int Y) {

@@ -1,9 +1,5 @@
 #include "MainFrmFixture.h"
 
-#include "objects/Cast.h"
-
-#include <typeinfo>
-
 namespace {
 
 using namespace WindowFacts;
@@ -24,11 +20,12 @@ TEST_F(MainFrmTest, EachReleaseAddsOneShapeOfTheSelectedKindAndColour) {
     const struct {
         int Kind;
         int Colour;
-        bool Rectangle;
+        const char* Made;
         TColor Expected;
     } Cases[] = {
-        {0, 0, false, clRed},   {1, 0, true, clRed},     {0, 1, false, clGreen}, {1, 2, true, clBlue},
-        {0, 3, false, clBlack}, {-1, 1, false, clGreen}, {1, -1, true, clRed},   {-1, -1, false, clRed},
+        {0, 0, "TEllipse", clRed},    {1, 0, "TRectangle", clRed}, {0, 1, "TEllipse", clGreen},
+        {1, 2, "TRectangle", clBlue}, {0, 3, "TEllipse", clBlack}, {-1, 1, "TEllipse", clGreen},
+        {1, -1, "TRectangle", clRed}, {-1, -1, "TEllipse", clRed},
     };
     for (const auto& Case : Cases) {
         Form->ComboBox1->SetItemIndex(Case.Kind);
@@ -36,8 +33,7 @@ TEST_F(MainFrmTest, EachReleaseAddsOneShapeOfTheSelectedKindAndColour) {
         const int Before = Count();
         Drag({20, 30}, {120, 90});
         ASSERT_EQ(Count(), Before + 1) << "kind " << Case.Kind << ", colour " << Case.Colour;
-        EXPECT_EQ(IsRectangle(Last()), Case.Rectangle) << "kind " << Case.Kind;
-        EXPECT_EQ(IsEllipse(Last()), !Case.Rectangle) << "kind " << Case.Kind;
+        EXPECT_EQ(KindOf(Last()), Case.Made) << "kind " << Case.Kind;
         EXPECT_EQ(ColourOf(Last()), Case.Expected) << "colour " << Case.Colour;
         EXPECT_EQ(Last().GetStartPoint(), (TPoint{20, 30}));
         EXPECT_EQ(Last().GetEndPoint(), (TPoint{120, 90}));
@@ -60,7 +56,7 @@ TEST_F(MainFrmTest, EachListItemMakesTheKindOrColourItNames) {
         return Last();
     };
     for (int Index = 0; Index < std::ssize(Kinds); ++Index)
-        EXPECT_EQ(ClassNameOf(typeid(Make(Index, 0))), "T" + Kinds[Index]) << "kind item " << Index;
+        EXPECT_EQ(KindOf(Make(Index, 0)), "T" + Kinds[Index]) << "kind item " << Index;
     for (int Index = 0; Index < std::ssize(Colours); ++Index)
         EXPECT_EQ(ColourOf(Make(0, Index)), ColorNamed("cl" + Colours[Index])) << "colour item " << Index;
 }
@@ -237,12 +233,12 @@ TEST_F(MainFrmTest, ChangingAListRepaintsNothingAndOnlyTheNextShapeUsesIt) {
     EXPECT_EQ(Paints, PaintsBefore);
     EXPECT_EQ(Screen(), Before);
     ASSERT_EQ(Count(), 1);
-    EXPECT_TRUE(IsEllipse(Last()));
+    EXPECT_EQ(KindOf(Last()), "TEllipse");
     EXPECT_EQ(ColourOf(Last()), clRed);
 
     Drag({100, 100}, {150, 150});
     ASSERT_EQ(Count(), 2);
-    EXPECT_TRUE(IsRectangle(Last()));
+    EXPECT_EQ(KindOf(Last()), "TRectangle");
     EXPECT_EQ(ColourOf(Last()), clBlack);
 }
 

@@ -1,4 +1,5 @@
 #include "Picture.h"
+#include "ShapeKind.h"
 #include "WindowFacts.h"
 #include "uEllipse.h"
 #include "uRectangle.h"
@@ -31,16 +32,11 @@ const struct {
     TShapeClass Class;
 } Kinds[] = {{"TEllipse", ClassOf<TEllipse>}, {"TRectangle", ClassOf<TRectangle>}};
 
-bool IsKind(const TShape& Shape, const std::string& Name) {
-    return Name == "TEllipse" ? dynamic_cast<const TEllipse*>(&Shape) != nullptr
-                              : dynamic_cast<const TRectangle*>(&Shape) != nullptr;
-}
-
 TEST(Shape, EveryKindStoresItsCornersExactlyAsGiven) {
     for (const auto& Kind : Kinds)
         for (const Corners& Case : CornerCases) {
             const auto Shape = Kind.Class.Create(clBlue, Case.Start, Case.End);
-            EXPECT_TRUE(IsKind(*Shape, Kind.Name)) << Kind.Name;
+            EXPECT_EQ(KindOf(*Shape), Kind.Name);
             EXPECT_EQ(Shape->GetStartPoint(), Case.Start)
                 << Kind.Name << " start " << Case.Start.X << "," << Case.Start.Y;
             EXPECT_EQ(Shape->GetEndPoint(), Case.End)
