@@ -1,3 +1,4 @@
+#include "Figures.h"
 #include "Picture.h"
 #include "Random.h"
 #include "render/ImageTarget.h"
@@ -15,17 +16,9 @@
 #include <array>
 #include <climits>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 namespace {
-
-struct Figure {
-    enum { Fill, Rectangle, Ellipse } Kind;
-    TRect Corners;
-    TColor Brush;
-    TColor Pen;
-};
 
 const TColor Colours[] = {clRed, clGreen, clBlue, clBlack, clWhite, TColor{0x563412}, clBtnFace};
 
@@ -88,34 +81,6 @@ public:
 private:
     const QPalette FSaved = QGuiApplication::palette();
 };
-
-void DrawAll(TCanvas& Canvas, const std::vector<Figure>& Drawing) {
-    for (const Figure& F : Drawing) {
-        Canvas.Brush.Color = F.Brush;
-        Canvas.Pen.Color = F.Pen;
-        switch (F.Kind) {
-        case Figure::Fill:
-            Canvas.FillRect(F.Corners);
-            break;
-        case Figure::Rectangle:
-            Canvas.Rectangle(F.Corners);
-            break;
-        case Figure::Ellipse:
-            Canvas.Ellipse(F.Corners.Left, F.Corners.Top, F.Corners.Right, F.Corners.Bottom);
-            break;
-        }
-    }
-}
-
-std::string Describe(const std::vector<Figure>& Drawing) {
-    std::ostringstream Text;
-    for (const Figure& F : Drawing)
-        Text << "\n  "
-             << "FRE"[F.Kind] << " " << F.Corners.Left << "," << F.Corners.Top << " " << F.Corners.Right
-             << "," << F.Corners.Bottom << " brush " << std::hex << static_cast<std::uint32_t>(F.Brush)
-             << " pen " << static_cast<std::uint32_t>(F.Pen) << std::dec;
-    return Text.str();
-}
 
 // Whether a pixel of Image is other than white: a paint that shows some figure.
 bool ShowsAFigure(const QImage& Image) {

@@ -1,3 +1,4 @@
+#include "Figures.h"
 #include "FormOfTest.h"
 #include "Picture.h"
 #include "Random.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -43,12 +43,6 @@ const TFormClass<TRepaintForm> TRepaintForm::Class{
 
 constexpr int W = 200;
 constexpr int H = 120;
-
-struct Figure {
-    bool Round;
-    TRect Corners;
-    TColor Brush;
-};
 
 TRect BoxOf(const Figure& F) {
     return {std::min(F.Corners.Left, F.Corners.Right), std::min(F.Corners.Top, F.Corners.Bottom),
@@ -104,16 +98,10 @@ protected:
                      std::size_t FailAt) {
         Canvas.Brush.Color = clWhite;
         Canvas.FillRect(Area);
-        Canvas.Pen.Color = clBlack;
         for (std::size_t Index = 0; Index < Drawing.size(); ++Index) {
             if (Index == FailAt)
                 throw std::runtime_error("cannot draw");
-            const Figure& F = Drawing[Index];
-            Canvas.Brush.Color = F.Brush;
-            if (F.Round)
-                Canvas.Ellipse(F.Corners.Left, F.Corners.Top, F.Corners.Right, F.Corners.Bottom);
-            else
-                Canvas.Rectangle(F.Corners);
+            DrawFigure(Canvas, Drawing[Index]);
         }
     }
 
@@ -147,15 +135,6 @@ protected:
     Reports Failures;
 };
 
-std::string Describe(const std::vector<Figure>& Drawing) {
-    std::ostringstream Text;
-    for (const Figure& F : Drawing)
-        Text << "\n  " << (F.Round ? "E " : "R ") << F.Corners.Left << "," << F.Corners.Top << " "
-             << F.Corners.Right << "," << F.Corners.Bottom << " " << std::hex
-             << static_cast<std::uint32_t>(F.Brush) << std::dec;
-    return Text.str();
-}
-
 // Random sequences of drawings, each shown by a Repaint: figures added, changed in the middle, taken from
 // the end, the same drawing again, a handler that fails part way, a translucent colour, a resized area, and
 // paints of the platform's own in between. After each Repaint the screen must hold what painting the whole
@@ -169,7 +148,7 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
     const auto RandomFigure = [&] {
         const int X = Between(Random, -20, W + 20);
         const int Y = Between(Random, -20, H + 20);
-        return Figure{Between(Random, 0, 1) == 0,
+        return Figure{Between(Random, 0, 1) == 0 ? Figure::Ellipse : Figure::Rectangle,
                       {X, Y, X + Between(Random, -60, 60), Y + Between(Random, -40, 40)},
                       Colours[Between(Random, 0, 3) == 0 ? 4 : Between(Random, 0, 3)]};
     };
@@ -235,7 +214,7 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
             std::size_t First = 0;
             while (First < OnScreen->size() && First < Drawn.size() &&
                    BoxOf((*OnScreen)[First]) == BoxOf(Drawn[First]) &&
-                   (*OnScreen)[First].Round == Drawn[First].Round &&
+                   (*OnScreen)[First].Kind == Drawn[First].Kind &&
                    (*OnScreen)[First].Brush == Drawn[First].Brush)
                 ++First;
             for (const std::vector<Figure>* List : {&std::as_const(*OnScreen), &Drawn})
@@ -276,7 +255,7 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
 // first show, a resize, an expose): the next Repaint sends just the new figure's box. A paint of a part
 // records only the figures that reach it, so the next Repaint sends the whole area.
 TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
-    const Figure New{true, {150, 30, 121, 85}, clBlue};
+    const Figure New{Figure::Ellipse, {150, 30, 121, 85}, clBlue};
     const QRect NewBox(121, 30, 29, 55);
     QWidget& Area = WidgetOf(*Form->Area);
     // What Qt paints of the area on its own, once the event loop has its turn.
@@ -302,7 +281,8 @@ TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
         SCOPED_TRACE(Case.What);
         // The fixture's first show painted the empty drawing.
         if (std::string_view(Case.What) != "the first show") {
-            Figures = {{false, {20, 10, 90, 70}, clRed}, {true, {60, 40, 150, 110}, clGreen}};
+            Figures = {{Figure::Rectangle, {20, 10, 90, 70}, clRed},
+                       {Figure::Ellipse, {60, 40, 150, 110}, clGreen}};
             Form->Area->Repaint();
             ASSERT_TRUE(Case.Paint());
         }
@@ -335,14 +315,14 @@ TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThere
         "Children": [{"Name": "Area", "Class": "TPaintBox",
             "Properties": {"Left": 0, "Top": 0, "Width": 200, "Height": 120}}]})",
                                         "fresh.json");
-    std::vector<Figure> Drawing = {{false, {20, 10, 90, 70}, clRed}};
+    std::vector<Figure> Drawing = {{Figure::Rectangle, {20, 10, 90, 70}, clRed}};
     Fresh->Area->OnPaint = [&](TObject&) { Draw(Fresh->Area->Canvas, {0, 0, W, H}, Drawing, SIZE_MAX); };
     PaintEvents FreshEvents;
     WidgetOf(*Fresh->Area).installEventFilter(&FreshEvents);
     Fresh->Show();
     ASSERT_FALSE(WidgetOf(*Fresh).windowHandle()->isExposed()) << "exposed before the event loop ran";
     Fresh->Area->Repaint();
-    Drawing.push_back({true, {60, 40, 150, 110}, clGreen});
+    Drawing.push_back({Figure::Ellipse, {60, 40, 150, 110}, clGreen});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&WidgetOf(*Fresh)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FreshEvents.Written.isEmpty(); }));
     const auto ShownOf = [&] {
@@ -351,7 +331,7 @@ TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThere
             .convertToFormat(QImage::Format_RGB32);
     };
     ASSERT_EQ(ShownOf(), Whole(Drawing)) << Picture(ShownOf()) << "\nexpected" << Picture(Whole(Drawing));
-    Drawing.push_back({false, {150, 30, 121, 85}, clBlue});
+    Drawing.push_back({Figure::Rectangle, {150, 30, 121, 85}, clBlue});
     FreshEvents.Written = QRegion();
     Fresh->Area->Repaint();
     const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
@@ -367,7 +347,7 @@ TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThere
 // form's colour, and the form must have painted under the area just where the step says. (Qt keeps what
 // an opaque area showed when only the form is repainted: that is no paint of the area's.)
 TEST_F(Repaint, QtFillsUnderTheAreaOnlyWhereItsDrawingDoesNotCoverIt) {
-    Figures = {{true, {20, 10, 90, 70}, clRed}, {false, {60, 40, 150, 110}, clBlue}};
+    Figures = {{Figure::Ellipse, {20, 10, 90, 70}, clRed}, {Figure::Rectangle, {60, 40, 150, 110}, clBlue}};
     enum class Drawing { Covering, Nothing, LeftHalf };
     Drawing Now = Drawing::Covering;
     Form->Area->OnPaint = [&](TObject&) {
