@@ -17,7 +17,6 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
     constexpr int W = 40;
     constexpr int H = 30;
     Form->Hide(); // so that each release adds its shape without painting the window
-    QImage Image(W, H, QImage::Format_RGB32);
     for (const int Kind : {0, 1})
         for (const std::int32_t X1 : Values)
             for (const std::int32_t Y1 : Values)
@@ -31,7 +30,7 @@ TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {
                         ASSERT_EQ(Count(), 1);
                         ASSERT_EQ(Last().GetStartPoint(), (TPoint{X1, Y1}));
                         ASSERT_EQ(Last().GetEndPoint(), (TPoint{X2, Y2}));
-                        Form->PaintBox->PaintTo(Image, {0, 0, W, H});
+                        const QImage Image = PaintedArea(*Form->PaintBox, {W, H}, {0, 0, W, H});
                         const std::int64_t Left = std::min(X1, X2), Right = std::max(X1, X2);
                         const std::int64_t Top = std::min(Y1, Y2), Bottom = std::max(Y1, Y2);
                         const bool AllOutline = Right - Left <= 2 || Bottom - Top <= 2;

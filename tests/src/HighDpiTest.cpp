@@ -17,22 +17,17 @@ class HighDpiTest : public MainFrmTest {
 protected:
     qreal Factor() const { return Window().windowHandle()->devicePixelRatio(); }
 
+    QSize AreaSize() const { return {Form->PaintBox->Width(), Form->PaintBox->Height()}; }
+
     // The drawing as the area paints it at ratio 1.
     QImage Designed() const {
-        QImage Image(Form->PaintBox->Width(), Form->PaintBox->Height(), QImage::Format_RGB32);
-        Form->PaintBox->PaintTo(Image, {0, 0, Image.width(), Image.height()});
-        return Image;
+        return PaintedArea(*Form->PaintBox, AreaSize(), {0, 0, AreaSize().width(), AreaSize().height()});
     }
 
     // The drawing at the window's ratio, each shape drawn in turn, oldest first, on an image of its own.
     QImage InOrder() const {
-        const qreal Ratio = Factor();
-        const int W = Form->PaintBox->Width();
-        const int H = Form->PaintBox->Height();
-        QImage Image(qRound(W * Ratio), qRound(H * Ratio), QImage::Format_RGB32);
-        Image.setDevicePixelRatio(Ratio);
-        Form->PaintBox->PaintTo(Image, {0, 0, W, H}, Rendering::OldestFirst);
-        return Image;
+        return PaintedArea(*Form->PaintBox, AreaSize(), {0, 0, AreaSize().width(), AreaSize().height()},
+                           Factor(), Rendering::OldestFirst);
     }
 };
 

@@ -191,10 +191,8 @@ TEST_F(MainFrmTest, EachReleaseRepaintsAtOnceOldestShapeFirstOnWhite) {
 
 // Paints the area with the given clip onto an image that is grey all over, and returns it.
 QImage PaintOverGrey(TMainFrm& Form, const TRect& Clip) {
-    QImage Image(AreaWidth, AreaHeight, QImage::Format_RGB32);
-    Image.fill(QColor(0x80, 0x80, 0x80));
-    Form.PaintBox->PaintTo(Image, Clip);
-    return Image;
+    return PaintedArea(*Form.PaintBox, {AreaWidth, AreaHeight}, Clip, 1.0, Rendering::Chosen,
+                       QColor(0x80, 0x80, 0x80));
 }
 
 TEST_F(MainFrmTest, APartialPaintFillsOnlyItsClipAndDrawsEveryShapeClippedToIt) {

@@ -21,6 +21,15 @@ QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCan
     return Image;
 }
 
+QImage PaintedArea(TPaintBox& Area, QSize Size, const TRect& Clip, qreal Ratio, Rendering How,
+                   const QColor& Under) {
+    QImage Image(qRound(Size.width() * Ratio), qRound(Size.height() * Ratio), QImage::Format_RGB32);
+    Image.setDevicePixelRatio(Ratio);
+    Image.fill(Under);
+    Area.PaintTo(Image, Clip, How);
+    return Image;
+}
+
 char PixelChar(QRgb Pixel) {
     switch (Pixel & 0xFFFFFF) {
     case 0xFFFFFF:

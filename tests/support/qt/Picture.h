@@ -1,9 +1,12 @@
 #pragma once
 
+#include "controls/PaintBox.h"
 #include "graphics/Canvas.h"
 #include "render/PaintSession.h"
 
+#include <QColor>
 #include <QImage>
+#include <QSize>
 
 #include <functional>
 #include <string>
@@ -13,6 +16,11 @@
 QImage PaintImage(int W, int H, const std::function<void(TCanvas&)>& Draw, qreal Ratio = 1.0);
 QImage PaintImage(int W, int H, const TRect& Clip, const std::function<void(TCanvas&)>& Draw,
                   qreal Ratio = 1.0, Rendering How = Rendering::Chosen);
+
+// What Area's own paint, OnPaint and all, puts on an image Size of its pixels across, at the given device
+// pixel ratio, over Under, within Clip: the one way a test reads a paint box's pixels without a screen.
+QImage PaintedArea(TPaintBox& Area, QSize Size, const TRect& Clip, qreal Ratio = 1.0,
+                   Rendering How = Rendering::Chosen, const QColor& Under = Qt::white);
 
 // One pixel as a character: '.' white, '#' black, 'r' red, 'g' green, 'b' blue, '?' anything else.
 char PixelChar(QRgb Pixel);
