@@ -345,7 +345,7 @@ void Release(benchmark::State& State, int Count) {
 // whole drawing does: each child's name, description and box, one at a time.
 void Walk(benchmark::State& State) {
     TFormPtr<TMainFrm> Window = TForm::Create<TMainFrm>();
-    Draw(*Window, MakeDrawing(100'000, 532, 293));
+    Draw(*Window, MakeDrawing(100'000, Small.width(), Small.height()));
     Window->Show();
     if (!QTest::qWaitForWindowExposed(&WidgetOf(*Window))) {
         State.SkipWithError("the window was never exposed");
