@@ -76,8 +76,9 @@ const TClassInfo& TComboBox::ClassInfo() {
             // The one style there is: a drop-down list that takes no typing.
             Published<TComboBox>("Style", TValueKind::OneOf, [](TComboBox&, const TValue&) {},
                                  {"csDropDownList"}),
-            Published<TComboBox>("ItemHeight", TValueKind::Integer,
-                                 [](TComboBox& B, const TValue& V) { B.SetItemHeight(PropertyValue::Positive(V)); }),
+            Published<TComboBox>(
+                "ItemHeight", TValueKind::Integer,
+                [](TComboBox& B, const TValue& V) { B.SetItemHeight(PropertyValue::Positive(V)); }),
             Published<TComboBox>(
                 "Items", TValueKind::TextList,
                 [](TComboBox& B, const TValue& V) { B.SetItems(std::get<std::vector<std::string>>(V)); }),

@@ -125,15 +125,18 @@ const TClassInfo& TControl::ClassInfo() {
                                 [](TControl& C, const TValue& V) {
                                     C.SetBounds(C.Left(), PropertyValue::Position(V), C.Width(), C.Height());
                                 }),
-            Published<TControl>(
-                "Width", TValueKind::Integer,
-                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), PropertyValue::Extent(V), C.Height()); }),
-            Published<TControl>(
-                "Height", TValueKind::Integer,
-                [](TControl& C, const TValue& V) { C.SetBounds(C.Left(), C.Top(), C.Width(), PropertyValue::Extent(V)); }),
+            Published<TControl>("Width", TValueKind::Integer,
+                                [](TControl& C, const TValue& V) {
+                                    C.SetBounds(C.Left(), C.Top(), PropertyValue::Extent(V), C.Height());
+                                }),
+            Published<TControl>("Height", TValueKind::Integer,
+                                [](TControl& C, const TValue& V) {
+                                    C.SetBounds(C.Left(), C.Top(), C.Width(), PropertyValue::Extent(V));
+                                }),
             Published<TControl>(
                 "Align", TValueKind::OneOf,
-                [](TControl& C, const TValue& V) { C.SetAlign(PropertyValue::Named(AlignNames, V)); }, PropertyValue::NamesOf(AlignNames)),
+                [](TControl& C, const TValue& V) { C.SetAlign(PropertyValue::Named(AlignNames, V)); },
+                PropertyValue::NamesOf(AlignNames)),
             FontProperty("Font.Name", TValueKind::Text,
                          [](TFont& F, const TValue& V) { F.Name = std::get<std::string>(V); }),
             FontProperty("Font.Height", TValueKind::Integer,

@@ -1,7 +1,7 @@
 #include "controls/PaintBox.h"
 
-#include "published/ClassInfo.h"
 #include "controls/Dispatch.h"
+#include "published/ClassInfo.h"
 #include "render/PaintSession.h"
 #include "render/RectToQt.h"
 #include "widget/AccessibleDrawing.h"

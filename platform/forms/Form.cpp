@@ -1,8 +1,8 @@
 #include "forms/Form.h"
 
-#include "published/ClassInfo.h"
 #include "controls/Dispatch.h"
 #include "objects/Cast.h"
+#include "published/ClassInfo.h"
 #include "reading/FormBuilding.h"
 #include "reading/FormReader.h"
 #include "render/ColorToQt.h"

@@ -1,10 +1,10 @@
+#include "reading/FormReader.h"
 #include "FormOfTest.h"
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
 #include "controls/Panel.h"
 #include "objects/Cast.h"
-#include "reading/FormReader.h"
 #include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +106,9 @@ TEST(FormReader, ANameIsTakenOrRefusedAtTheEdgesOfEachRangeOfCharacters) {
         const char* Name;
         bool Taken;
     } Cases[] = {
-        {"A", true},   {"Z", true},   {"a", true},    {"z", true},    {"_", true},   {"_0", true},
-        {"a09", true}, {"0a", false}, {"9a", false},  {"a/", false},  {"a:", false}, {"a@", false},
-        {"a[", false}, {"a`", false}, {"a{", false},  {"@a", false},  {"", false},   {"a b", false},
+        {"A", true},   {"Z", true},   {"a", true},   {"z", true},   {"_", true},   {"_0", true},
+        {"a09", true}, {"0a", false}, {"9a", false}, {"a/", false}, {"a:", false}, {"a@", false},
+        {"a[", false}, {"a`", false}, {"a{", false}, {"@a", false}, {"", false},   {"a b", false},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(std::string("the name \"") + Case.Name + "\"");
@@ -122,7 +122,8 @@ TEST(FormReader, ANameIsTakenOrRefusedAtTheEdgesOfEachRangeOfCharacters) {
             TTestForm::FromText(Definition, "test.json");
             ADD_FAILURE() << "taken";
         } catch (const TDefinitionError& Error) {
-            EXPECT_NE(std::string(Error.what()).find(std::string("not \"") + Case.Name + "\""), std::string::npos)
+            EXPECT_NE(std::string(Error.what()).find(std::string("not \"") + Case.Name + "\""),
+                      std::string::npos)
                 << Error.what();
         }
     }

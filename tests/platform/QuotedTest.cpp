@@ -56,7 +56,8 @@ std::string Told(std::string_view What) {
     dup2(Kept, STDERR_FILENO);
     close(Kept);
     std::string Written(4096, '\0');
-    Written.resize(static_cast<std::size_t>(std::max<ssize_t>(pread(File, Written.data(), Written.size(), 0), 0)));
+    Written.resize(
+        static_cast<std::size_t>(std::max<ssize_t>(pread(File, Written.data(), Written.size(), 0), 0)));
     close(File);
     return Written;
 }

@@ -21,7 +21,9 @@
 #include <unistd.h>
 
 void PrintTo(BusAnswer Answer, std::ostream* Out) {
-    *Out << (Answer == BusAnswer::Answered ? "Answered" : Answer == BusAnswer::Silent ? "Silent" : "NotTried");
+    *Out << (Answer == BusAnswer::Answered ? "Answered"
+             : Answer == BusAnswer::Silent ? "Silent"
+                                           : "NotTried");
 }
 
 namespace {
@@ -38,7 +40,8 @@ public:
     FakeBus(const sockaddr* Address, socklen_t Size, Meets How) {
         FListening = socket(Address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (FListening < 0 || bind(FListening, Address, Size) != 0 || listen(FListening, 4) != 0)
-            throw std::runtime_error(std::string("a bus of the test's own cannot listen: ") + std::strerror(errno));
+            throw std::runtime_error(std::string("a bus of the test's own cannot listen: ") +
+                                     std::strerror(errno));
         if (How != Meets::Silent)
             FServing = std::thread([this, How] {
                 for (int Connection; (Connection = accept(FListening, nullptr, nullptr)) >= 0;) {
@@ -90,7 +93,8 @@ std::unique_ptr<FakeBus> UnixBus(const std::string& Name, Meets How) {
     Address.sun_family = AF_UNIX;
     std::memcpy(Address.sun_path, Name.data(), Name.size());
     return std::make_unique<FakeBus>(reinterpret_cast<const sockaddr*>(&Address),
-                                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Name.size()), How);
+                                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Name.size()),
+                                     How);
 }
 
 // Replaces each "{name}" in Text by its value.
@@ -148,7 +152,8 @@ TEST(SessionBus, IsSilentOnlyWhereTheFirstBusThatTakesTheConnectionSaysNothing) 
         {"a silent bus past one that is not there", "unix:path={folder}/none;unix:path={silent}",
          BusAnswer::Silent},
         {"a silent bus past empty entries", ";;unix:path={silent};", BusAnswer::Silent},
-        {"a silent bus behind one that answers", "unix:path={answers};unix:path={silent}", BusAnswer::Answered},
+        {"a silent bus behind one that answers", "unix:path={answers};unix:path={silent}",
+         BusAnswer::Answered},
         {"no bus there", "unix:path={folder}/none", BusAnswer::NotTried},
         {"a transport not tried first", "autolaunch:;unix:path={silent}", BusAnswer::NotTried},
         {"an escape cut short", "unix:path={folder}/silen%7;unix:path={silent}", BusAnswer::Silent},

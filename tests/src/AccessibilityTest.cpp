@@ -37,7 +37,8 @@ TEST_F(MainFrmTest, AScreenReaderNamesTheListsAfterTheirLabelsAndDescribesTheDra
         EXPECT_EQ(Said(WidgetOf(*Case.Label), QAccessible::Accelerator), "")
             << Case.Name << " has no mnemonic";
     }
-    EXPECT_TRUE(Said(Area(), QAccessible::Name).startsWith("Drawing area, ")) << "and how many shapes it holds";
+    EXPECT_TRUE(Said(Area(), QAccessible::Name).startsWith("Drawing area, "))
+        << "and how many shapes it holds";
     EXPECT_TRUE(Said(Area(), QAccessible::Description).startsWith("Press a mouse button at one corner"));
 }
 

@@ -21,11 +21,11 @@ TEST(MemoryRunsOut, AWindowWhoseImageCannotBeMadeIsToldInOneLineWithStatusOne) {
 #endif
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run({"prlimit", "--as=153600000", PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
-    XWindowId Window = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (Window = Screen.Find("Pellandor - Shapes")) != 0; }))
-        << "the window never appeared within 10 s; the program said: " << Run.Errors();
-    Screen.Resize(Window, 7680, 4320);
+    const StartedWindow Started = StartWindow(
+        Screen, Server.Name(), {"prlimit", "--as=153600000", PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
+    Screen.Resize(Started.Window, 7680, 4320);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the window's growing";
     EXPECT_EQ(Run.Errors(),
               "pellandor: memory ran out: the window's image of 7680 × 4320 pixels could not be made\n");
@@ -54,9 +54,10 @@ TEST_P(FatalSignalTest, IsToldInOneLineAndStillEndsTheProgram) {
 #endif
     XServer Server;
     XDisplay Screen(Server.Name());
-    Program Run({PELLANDOR_EXECUTABLE}, Server.Name(), {}, true);
-    ASSERT_TRUE(WaitUntil([&] { return Screen.Find("Pellandor - Shapes") != 0; }))
-        << "the window never appeared within 10 s; the program said: " << Run.Errors();
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
     ASSERT_EQ(kill(Run.Pid(), Case.Number), 0);
     EXPECT_EQ(Run.WaitForExit(10s), 128 + Case.Number);
     EXPECT_EQ(Run.Errors(), std::string("pellandor: the program crashed on ") + Case.Said + "\n");

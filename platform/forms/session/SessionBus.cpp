@@ -101,7 +101,8 @@ std::optional<int> Connected(const sockaddr* Address, socklen_t Size, Clock::tim
 }
 
 // The sockets one entry names, connected in turn; the first that took the connection, or none.
-std::optional<int> ConnectedTo(std::string_view Transport, std::string_view Pairs, Clock::time_point Deadline) {
+std::optional<int> ConnectedTo(std::string_view Transport, std::string_view Pairs,
+                               Clock::time_point Deadline) {
     if (Transport == "unix") {
         sockaddr_un Address{};
         Address.sun_family = AF_UNIX;

@@ -25,7 +25,8 @@ Program::Program(const std::vector<std::string>& Command, const std::string& Dis
         {"DISPLAY", Display}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", FRuntimeDir}};
     // What the case sets stands in place of the default of the same name.
     for (const auto& Pair : Extra) {
-        const auto Same = std::find_if(Set.begin(), Set.end(), [&](const auto& Each) { return Each.first == Pair.first; });
+        const auto Same =
+            std::find_if(Set.begin(), Set.end(), [&](const auto& Each) { return Each.first == Pair.first; });
         if (Same != Set.end())
             *Same = Pair;
         else

@@ -89,7 +89,8 @@ private:
 
     // Builds the form from the definition built in as Resource, or from Definition's text, whose root
     // must be of class ClassName, binding Bindings. Throws TDefinitionError at the first mistake.
-    void ReadBuiltIn(std::string_view ClassName, std::string_view Resource, const std::vector<TBinding>& Bindings);
+    void ReadBuiltIn(std::string_view ClassName, std::string_view Resource,
+                     const std::vector<TBinding>& Bindings);
     void Read(std::string_view ClassName, const std::string& Definition, std::string_view Source,
               const std::vector<TBinding>& Bindings);
 
