@@ -2,6 +2,7 @@
 #include "Drawing.h"
 #include "WindowFacts.h"
 #include "widget/WidgetOf.h"
+#include "widget/PaintBoxPicture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -287,7 +288,7 @@ void Paint(benchmark::State& State, const Comparison& Case, Path Way) {
         const TRect Clip{0, 0, Case.Area.width(), Case.Area.height()};
         const Rendering How = RenderingOf(Way);
         for (auto _ : State) {
-            Window.PaintBox->PaintTo(Image, Clip, How);
+            PaintTo(*Window.PaintBox, Image, Clip, How);
             benchmark::DoNotOptimize(Image.constBits());
         }
         break;
@@ -315,7 +316,7 @@ void PartialPaint(benchmark::State& State) {
     QImage Image = ImageFor(PartialCase);
     const TRect Clip{250, 130, 282, 162};
     for (auto _ : State) {
-        Window.PaintBox->PaintTo(Image, Clip);
+        PaintTo(*Window.PaintBox, Image, Clip);
         benchmark::DoNotOptimize(Image.constBits());
     }
 }
@@ -494,7 +495,7 @@ void PrintMemory() {
     const long Empty = ResidentBytes();
     Draw(*Painted, PaintedDrawing);
     const long Added = ResidentBytes();
-    Painted->PaintBox->PaintTo(Image, {0, 0, Area.width(), Area.height()});
+    PaintTo(*Painted->PaintBox, Image, {0, 0, Area.width(), Area.height()});
     const long AfterPaint = ResidentBytes();
     std::printf("Memory at %d shapes on a %dx%d window: %ld bytes resident after adding them (%ld more than "
                 "before), %ld bytes after one full paint (%ld more than before it)\n",

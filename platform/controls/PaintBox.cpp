@@ -5,6 +5,7 @@
 #include "render/PaintSession.h"
 #include "render/RectToQt.h"
 #include "widget/AccessibleDrawing.h"
+#include "widget/PaintBoxPicture.h"
 #include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
@@ -115,6 +116,11 @@ public:
         return Area == nullptr ? nullptr : new AccessibleCanvas(Area, &Area->Drawing());
     }
 
+    // OnPaint, drawing through Painter within ClipRect, over Backdrop where one is given as a paint
+    // session lays it; says whether the canvas recorded every figure.
+    bool Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen,
+               const QBrush* Backdrop = nullptr);
+
     // Made once assistive technology listens or asks.
     AccessibleDrawing& Drawing() {
         if (FDrawing == nullptr)
@@ -134,7 +140,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* Event) override {
         QPainter Painter(this);
-        FOwner.PaintEvent(Painter, Event->region());
+        PaintArea(Painter, Event->region());
     }
 
     // Qt grabs the mouse for this widget on any press, so releases arrive here even outside it.
@@ -157,6 +163,9 @@ protected:
     }
 
 private:
+    // A paint event: Repaint's own writes what the canvas recorded; any other runs OnPaint.
+    void PaintArea(QPainter& Painter, const QRegion& Region);
+
     // A record of the whole area that writes nothing, as Repaint's first half makes; what the screen shows
     // is no longer known to be the record.
     void RecordWhole() {
@@ -243,60 +252,60 @@ void TPaintBox::Repaint() {
     AreaOf(*this).Recorded(true, Same);
 }
 
-void TPaintBox::PaintTo(QImage& Image, const TRect& Clip, Rendering How) {
+void PaintTo(TPaintBox& Box, QImage& Image, const TRect& Clip, Rendering How) {
     QPainter Painter(&Image);
-    Paint(Painter, Clip, How);
+    AreaOf(Box).Paint(Painter, Clip, How);
 }
 
 // Where the area is opaque, Qt paints nothing under it, and the paint lays what Qt would have there
 // under a drawing that does not cover it.
-void TPaintBox::PaintEvent(QPainter& Painter, const QRegion& Region) {
-    QWidget& Widget = WidgetOf(*this);
+void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
+    QWidget& Widget = *this;
     std::optional<QBrush> Backdrop;
     if (Widget.testAttribute(Qt::WA_OpaquePaintEvent))
         Backdrop = BackdropOf(Widget);
     const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
-    if (!FPending) {
-        const Shown Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
+    if (!FOwner.FPending) {
+        const TPaintBox::Shown Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
         const bool Recorded = Paint(Painter, ToTRect(Region.boundingRect()), Rendering::Chosen, Under);
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
-        ShowOpaque(Recorded && PaintSession::StartsOpaque(Canvas, Now.Box));
+        FOwner.ShowOpaque(Recorded && PaintSession::StartsOpaque(FOwner.Canvas, Now.Box));
         // A paint of the whole area that recorded every figure left on screen just what the canvas holds,
         // so the next Repaint need only write what changes; after a paint of a part, the canvas holds
         // only the figures that reach into that part.
         if (Recorded && QRegion(Widget.rect()).subtracted(Region).isEmpty())
-            FShown = Now;
+            FOwner.FShown = Now;
         return;
     }
-    const Shown Now = *std::exchange(FPending, std::nullopt);
+    const TPaintBox::Shown Now = *std::exchange(FOwner.FPending, std::nullopt);
     const int Margin = MarginAt(Now.Ratio);
     bool Written = false;
     Dispatch([&] {
         if (Region.rectCount() > RectanglesWrittenApart)
-            PaintSession::WriteRecorded(Canvas, Painter,
+            PaintSession::WriteRecorded(FOwner.Canvas, Painter,
                                         Widened(ToTRect(Region.boundingRect()), Margin, Now.Box), Under);
         else
             for (const QRect& Part : Region)
-                PaintSession::WriteRecorded(Canvas, Painter, Widened(ToTRect(Part), Margin, Now.Box), Under);
+                PaintSession::WriteRecorded(FOwner.Canvas, Painter, Widened(ToTRect(Part), Margin, Now.Box), Under);
         Written = true;
     });
     if (Written)
-        FShown = Now;
+        FOwner.FShown = Now;
 }
 
 // Anything that paints other than Repaint leaves the screen, or an image, showing what only that paint
 // knows.
-bool TPaintBox::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How, const QBrush* Backdrop) {
-    FShown.reset();
+bool PaintBoxWidget::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How, const QBrush* Backdrop) {
+    FOwner.FShown.reset();
     bool Recorded = false;
     {
-        PaintSession Session(Canvas, Painter, ClipRect, How);
+        PaintSession Session(FOwner.Canvas, Painter, ClipRect, How);
         if (Backdrop != nullptr)
             Session.SetBackdrop(*Backdrop);
-        RunOnPaint(Session);
+        FOwner.RunOnPaint(Session);
         Recorded = Session.Recorded();
     }
-    AreaOf(*this).Recorded(Recorded && Contains(ClipRect, ToTRect(WidgetOf(*this).rect())), 0);
+    this->Recorded(Recorded && Contains(ClipRect, ToTRect(rect())), 0);
     return Recorded;
 }
 

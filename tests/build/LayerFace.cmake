@@ -41,3 +41,9 @@ foreach(Target IN LISTS PELLANDOR_PROGRAM_TARGETS)
         endif()
     endforeach()
 endforeach()
+
+# Nor does a public header name a Qt type, even one it only declares.
+add_test(NAME pellandor_face_public_headers_name_no_qt_type
+    COMMAND ${CMAKE_COMMAND} -DPUBLIC_HEADERS=${PROJECT_SOURCE_DIR}/platform
+        -P ${CMAKE_CURRENT_LIST_DIR}/QtFreeHeaders.cmake)
+set_tests_properties(pellandor_face_public_headers_name_no_qt_type PROPERTIES LABELS unit)

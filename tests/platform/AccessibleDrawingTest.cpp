@@ -2,6 +2,7 @@
 #include "FormOfTest.h"
 #include "controls/PaintBox.h"
 #include "widget/WidgetOf.h"
+#include "widget/PaintBoxPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST_F(AccessibleDrawingTest, AShapesInterfaceIsMadeWhenAskedForAndGoesWithTheSh
     QAccessibleInterface* Kept = Area->child(3);
 
     QImage Part(40, 40, QImage::Format_RGB32);
-    Form->Area->PaintTo(Part, {0, 0, 40, 40});
+    PaintTo(*Form->Area, Part, {0, 0, 40, 40});
     EXPECT_EQ(Area->childCount(), 1'000) << "a paint of a part records only the figures reaching it";
 
     Figures.resize(500);

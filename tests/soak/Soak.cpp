@@ -6,6 +6,7 @@
 #include "Replay.h"
 #include "WindowFacts.h"
 #include "XSession.h"
+#include "widget/PaintBoxPicture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -134,7 +135,7 @@ std::string Describe(const Difference& D, const Picture& Shown, const QImage& Pa
 
 QImage Paint(TMainFrm& Form, int Width, int Height) {
     QImage Image(Width, Height, QImage::Format_RGB32);
-    Form.PaintBox->PaintTo(Image, {0, 0, Width, Height});
+    PaintTo(*Form.PaintBox, Image, {0, 0, Width, Height});
     return Image;
 }
 

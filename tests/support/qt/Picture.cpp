@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include "render/PaintSession.h"
+#include "widget/PaintBoxPicture.h"
 
 #include <QPainter>
 
@@ -26,7 +27,7 @@ QImage PaintedArea(TPaintBox& Area, QSize Size, const TRect& Clip, qreal Ratio, 
     QImage Image(qRound(Size.width() * Ratio), qRound(Size.height() * Ratio), QImage::Format_RGB32);
     Image.setDevicePixelRatio(Ratio);
     Image.fill(Under);
-    Area.PaintTo(Image, Clip, How);
+    PaintTo(Area, Image, Clip, How);
     return Image;
 }
 

@@ -5,14 +5,8 @@
 #include "graphics/Canvas.h"
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
-#include "graphics/Rendering.h"
 
 #include <optional>
-
-class QBrush;
-class QImage;
-class QPainter;
-class QRegion;
 
 // An area that its owner paints through OnPaint, and that reports mouse presses and releases. After a
 // press it holds the mouse, so the matching release reaches it wherever the pointer has gone.
@@ -41,11 +35,6 @@ public:
     // paint's are written and sent to the screen.
     void Repaint();
 
-    // For checks and measurements that need the area's pixels without a window on screen: Clip of the
-    // area goes onto Image by the very paint a paint event makes, OnPaint and all, so what they see is
-    // what the window would show. Image is in the area's coordinates, at its own device pixel ratio.
-    void PaintTo(QImage& Image, const TRect& Clip, Rendering How = Rendering::Chosen);
-
 private:
     friend class PaintBoxWidget;
 
@@ -56,12 +45,6 @@ private:
         double Ratio;
     };
 
-    // A paint event: Repaint's own writes what the canvas recorded; any other runs OnPaint.
-    void PaintEvent(QPainter& Painter, const QRegion& Region);
-    // OnPaint, drawing through Painter within ClipRect, over Backdrop where one is given as a paint
-    // session lays it; says whether the canvas recorded every figure.
-    bool Paint(QPainter& Painter, const TRect& ClipRect, Rendering How = Rendering::Chosen,
-               const QBrush* Backdrop = nullptr);
     // Before OnPaint, the canvas takes the area's font and its colour as the brush.
     void RunOnPaint(PaintSession& Session);
     // Whether Qt leaves what lies under the area unpainted.
