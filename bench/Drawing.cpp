@@ -1,7 +1,7 @@
 #include "Drawing.h"
 
 #include "Random.h"
-#include "render/EllipseRows.h"
+#include "graphics/render/EllipseRows.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Painting, adding a shape and memory, each against a baseline measured in the same run.
 #include "Drawing.h"
 #include "WindowFacts.h"
-#include "widget/WidgetOf.h"
-#include "widget/PaintBoxPicture.h"
+#include "controls/widget/PaintBoxPicture.h"
+#include "controls/widget/WidgetOf.h"
 
 #include <QAccessible>
 #include <QApplication>

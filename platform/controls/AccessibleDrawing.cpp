@@ -1,8 +1,8 @@
-#include "widget/AccessibleDrawing.h"
+#include "controls/widget/AccessibleDrawing.h"
 
-#include "render/ColorToQt.h"
-#include "render/PaintSession.h"
-#include "render/RectToQt.h"
+#include "graphics/render/ColorToQt.h"
+#include "graphics/render/PaintSession.h"
+#include "graphics/render/RectToQt.h"
 
 #include <QCoreApplication>
 #include <QWidget>

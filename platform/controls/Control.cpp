@@ -1,8 +1,8 @@
 #include "controls/Control.h"
 
-#include "published/ClassInfo.h"
-#include "render/ColorToQt.h"
-#include "widget/WidgetOf.h"
+#include "controls/published/ClassInfo.h"
+#include "controls/widget/WidgetOf.h"
+#include "graphics/render/ColorToQt.h"
 
 #include <QFont>
 #include <QFontMetricsF>

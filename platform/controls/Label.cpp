@@ -1,7 +1,7 @@
 #include "controls/Label.h"
 
-#include "published/ClassInfo.h"
-#include "widget/WidgetOf.h"
+#include "controls/published/ClassInfo.h"
+#include "controls/widget/WidgetOf.h"
 
 #include <QLabel>
 

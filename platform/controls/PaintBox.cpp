@@ -1,12 +1,12 @@
 #include "controls/PaintBox.h"
 
 #include "controls/Dispatch.h"
-#include "published/ClassInfo.h"
-#include "render/PaintSession.h"
-#include "render/RectToQt.h"
-#include "widget/AccessibleDrawing.h"
-#include "widget/PaintBoxPicture.h"
-#include "widget/WidgetOf.h"
+#include "controls/published/ClassInfo.h"
+#include "controls/widget/AccessibleDrawing.h"
+#include "controls/widget/PaintBoxPicture.h"
+#include "controls/widget/WidgetOf.h"
+#include "graphics/render/PaintSession.h"
+#include "graphics/render/RectToQt.h"
 
 #include <QAccessibleWidget>
 #include <QImage>
@@ -286,7 +286,8 @@ void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
                                         Widened(ToTRect(Region.boundingRect()), Margin, Now.Box), Under);
         else
             for (const QRect& Part : Region)
-                PaintSession::WriteRecorded(FOwner.Canvas, Painter, Widened(ToTRect(Part), Margin, Now.Box), Under);
+                PaintSession::WriteRecorded(FOwner.Canvas, Painter, Widened(ToTRect(Part), Margin, Now.Box),
+                                            Under);
         Written = true;
     });
     if (Written)

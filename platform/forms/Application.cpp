@@ -1,10 +1,10 @@
 #include "forms/Application.h"
 
-#include "messages/Crashes.h"
-#include "messages/PlatformMessages.h"
-#include "messages/Quoted.h"
-#include "session/SessionBus.h"
-#include "widget/WidgetOf.h"
+#include "controls/widget/WidgetOf.h"
+#include "forms/messages/Crashes.h"
+#include "forms/messages/PlatformMessages.h"
+#include "forms/messages/Quoted.h"
+#include "forms/session/SessionBus.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "forms/Form.h"
 
 #include "controls/Dispatch.h"
+#include "controls/published/ClassInfo.h"
+#include "controls/widget/WidgetOf.h"
+#include "forms/reading/FormBuilding.h"
+#include "forms/reading/FormReader.h"
+#include "graphics/render/ColorToQt.h"
 #include "objects/Cast.h"
-#include "published/ClassInfo.h"
-#include "reading/FormBuilding.h"
-#include "reading/FormReader.h"
-#include "render/ColorToQt.h"
-#include "widget/WidgetOf.h"
 
 #include <QAccessibleWidget>
 #include <QMoveEvent>

@@ -1,7 +1,7 @@
 #include "graphics/Canvas.h"
 
-#include "render/ColorToQt.h"
-#include "render/PaintSession.h"
+#include "graphics/render/ColorToQt.h"
+#include "graphics/render/PaintSession.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -9,9 +9,9 @@ set(PELLANDOR_REACHES
     "qt:QComboBox"
     "qt:QtCore/QString"
     "qt:QtGlobal"
-    "insides:render/PaintSession.h"
-    "insides:widget/WidgetOf.h"
-    "insides:reading/DefinitionParser.h")
+    "insides:graphics/render/PaintSession.h"
+    "insides:controls/widget/WidgetOf.h"
+    "insides:forms/reading/DefinitionParser.h")
 foreach(Target IN LISTS PELLANDOR_PROGRAM_TARGETS)
     foreach(Reach IN LISTS PELLANDOR_REACHES)
         string(REPLACE ":" ";" Parts "${Reach}")

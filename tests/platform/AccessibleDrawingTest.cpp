@@ -1,8 +1,8 @@
-#include "widget/AccessibleDrawing.h"
+#include "controls/widget/AccessibleDrawing.h"
 #include "FormOfTest.h"
 #include "controls/PaintBox.h"
-#include "widget/WidgetOf.h"
-#include "widget/PaintBoxPicture.h"
+#include "controls/widget/PaintBoxPicture.h"
+#include "controls/widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

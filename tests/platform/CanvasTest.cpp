@@ -1,6 +1,6 @@
 #include "graphics/Canvas.h"
 #include "Picture.h"
-#include "render/ColorToQt.h"
+#include "graphics/render/ColorToQt.h"
 
 #include <QGuiApplication>
 #include <QPalette>

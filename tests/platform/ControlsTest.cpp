@@ -2,7 +2,7 @@
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
-#include "widget/WidgetOf.h"
+#include "controls/widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/Coverage.h"
+#include "graphics/render/Coverage.h"
 #include "Random.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "messages/Crashes.h"
+#include "forms/messages/Crashes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/Damage.h"
+#include "graphics/render/Damage.h"
 #include "Random.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "messages/PlatformMessages.h"
+#include "forms/messages/PlatformMessages.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 // screen at the origin and a second, smaller, away from it. The platform frames each window, so these
 // cases count a frame too.
 #include "FormOfTest.h"
-#include "widget/WidgetOf.h"
+#include "controls/widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "reading/FormReader.h"
+#include "forms/reading/FormReader.h"
 #include "FormOfTest.h"
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
 #include "controls/Panel.h"
+#include "controls/widget/WidgetOf.h"
 #include "objects/Cast.h"
-#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

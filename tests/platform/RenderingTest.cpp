@@ -1,10 +1,10 @@
 #include "Figures.h"
 #include "Picture.h"
 #include "Random.h"
-#include "render/ImageTarget.h"
-#include "render/NewestFirst.h"
-#include "render/Stripes.h"
-#include "render/Workers.h"
+#include "graphics/render/ImageTarget.h"
+#include "graphics/render/NewestFirst.h"
+#include "graphics/render/Stripes.h"
+#include "graphics/render/Workers.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "Random.h"
 #include "controls/Dispatch.h"
 #include "controls/PaintBox.h"
-#include "widget/WidgetOf.h"
+#include "controls/widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "session/SessionBus.h"
+#include "forms/session/SessionBus.h"
 
 #include <gtest/gtest.h>
 

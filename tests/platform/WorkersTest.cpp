@@ -1,4 +1,4 @@
-#include "render/Workers.h"
+#include "graphics/render/Workers.h"
 
 #include <gtest/gtest.h>
 

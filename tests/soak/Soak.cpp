@@ -6,7 +6,7 @@
 #include "Replay.h"
 #include "WindowFacts.h"
 #include "XSession.h"
-#include "widget/PaintBoxPicture.h"
+#include "controls/widget/PaintBoxPicture.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
+#include "forms/reading/FormReader.h"
 #include "frmMainFrm.h"
 #include "objects/Cast.h"
-#include "reading/FormReader.h"
 
 #include <gtest/gtest.h>
 

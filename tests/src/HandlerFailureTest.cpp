@@ -2,7 +2,7 @@
 
 #include "AllocationFailure.h"
 #include "forms/Application.h"
-#include "render/PaintSession.h"
+#include "graphics/render/PaintSession.h"
 
 #include <QBackingStore>
 #include <QPainter>

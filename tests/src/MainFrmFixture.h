@@ -8,10 +8,10 @@
 #include "Picture.h"
 #include "ShapeKind.h"
 #include "WindowFacts.h"
+#include "controls/widget/WidgetOf.h"
 #include "frmMainFrm.h"
 #include "uEllipse.h"
 #include "uRectangle.h"
-#include "widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 

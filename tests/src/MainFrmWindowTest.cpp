@@ -1,8 +1,8 @@
 #include "MainFrmFixture.h"
 
 #include "forms/Application.h"
+#include "forms/reading/FormReader.h"
 #include "objects/Cast.h"
-#include "reading/FormReader.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "published/ClassInfo.h"
+#include "controls/published/ClassInfo.h"
 
 #include <stdexcept>
 

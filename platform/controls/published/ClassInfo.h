@@ -2,9 +2,9 @@
 
 #include "controls/Control.h"
 #include "controls/Events.h"
+#include "controls/published/HandlerKinds.h"
 #include "graphics/Color.h"
 #include "objects/Cast.h"
-#include "published/HandlerKinds.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/DisplayList.h"
+#include "graphics/render/DisplayList.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
-#include "messages/PlatformMessages.h"
+#include "forms/messages/PlatformMessages.h"
 
 #include "forms/Application.h"
-#include "messages/Joined.h"
-#include "messages/Quoted.h"
+#include "forms/messages/Joined.h"
+#include "forms/messages/Quoted.h"
 
 #include <QApplication>
 #include <QBackingStore>

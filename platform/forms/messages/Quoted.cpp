@@ -1,4 +1,4 @@
-#include "messages/Quoted.h"
+#include "forms/messages/Quoted.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "reading/ClassRegistry.h"
+#include "forms/reading/ClassRegistry.h"
 
 #include "controls/ComboBox.h"
 #include "controls/Label.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "published/ClassInfo.h"
+#include "controls/published/ClassInfo.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "reading/DefinitionBinder.h"
+#include "forms/reading/DefinitionBinder.h"
 
 #include "forms/Form.h"
-#include "messages/Joined.h"
-#include "reading/ClassRegistry.h"
-#include "reading/FormBuilding.h"
+#include "forms/messages/Joined.h"
+#include "forms/reading/ClassRegistry.h"
+#include "forms/reading/FormBuilding.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/Published.h"
-#include "reading/DefinitionParser.h"
+#include "forms/reading/DefinitionParser.h"
 
 #include <string_view>
 #include <vector>

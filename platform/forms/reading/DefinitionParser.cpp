@@ -1,4 +1,4 @@
-#include "reading/DefinitionParser.h"
+#include "forms/reading/DefinitionParser.h"
 
 #include "forms/DefinitionError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/Quoted.h"
+#include "forms/messages/Quoted.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
-#include "reading/FormReader.h"
+#include "forms/reading/FormReader.h"
 
-#include "reading/DefinitionBinder.h"
-#include "reading/DefinitionParser.h"
+#include "forms/reading/DefinitionBinder.h"
+#include "forms/reading/DefinitionParser.h"
 
 #include <QFile>
 

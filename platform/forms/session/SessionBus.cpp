@@ -1,4 +1,4 @@
-#include "session/SessionBus.h"
+#include "forms/session/SessionBus.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "render/ColorToQt.h"
+#include "graphics/render/ColorToQt.h"
 
 #include <QGuiApplication>
 

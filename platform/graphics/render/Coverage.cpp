@@ -1,4 +1,4 @@
-#include "render/Coverage.h"
+#include "graphics/render/Coverage.h"
 
 void Coverage::Reset(const TRect& Clip) {
     FClip = Clip;

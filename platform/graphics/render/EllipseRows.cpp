@@ -1,4 +1,4 @@
-#include "render/EllipseRows.h"
+#include "graphics/render/EllipseRows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/ImageTarget.h"
+#include "graphics/render/ImageTarget.h"
 
 #include <QImage>
 #include <QPaintEngine>

@@ -1,4 +1,4 @@
-#include "render/ItemRows.h"
+#include "graphics/render/ItemRows.h"
 
 ItemRows::ItemRows(const DisplayItem& Item, std::int64_t Top, std::int64_t Bottom,
                    std::vector<std::int64_t>& Starts)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/DisplayList.h"
-#include "render/EllipseRows.h"
+#include "graphics/render/DisplayList.h"
+#include "graphics/render/EllipseRows.h"
 
 #include <algorithm>
 #include <cstdint>

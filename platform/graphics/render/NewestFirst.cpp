@@ -1,9 +1,9 @@
-#include "render/NewestFirst.h"
+#include "graphics/render/NewestFirst.h"
 
-#include "render/ImageTarget.h"
-#include "render/ItemRows.h"
-#include "render/Stripes.h"
-#include "render/Workers.h"
+#include "graphics/render/ImageTarget.h"
+#include "graphics/render/ItemRows.h"
+#include "graphics/render/Stripes.h"
+#include "graphics/render/Workers.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "render/Coverage.h"
-#include "render/DisplayList.h"
-#include "render/PixelRuns.h"
+#include "graphics/render/Coverage.h"
+#include "graphics/render/DisplayList.h"
+#include "graphics/render/PixelRuns.h"
 
 #include <cstddef>
 #include <cstdint>

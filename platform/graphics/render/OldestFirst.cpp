@@ -1,10 +1,10 @@
-#include "render/OldestFirst.h"
+#include "graphics/render/OldestFirst.h"
 
-#include "render/ImageTarget.h"
-#include "render/ItemRows.h"
-#include "render/RectToQt.h"
-#include "render/Stripes.h"
-#include "render/Workers.h"
+#include "graphics/render/ImageTarget.h"
+#include "graphics/render/ItemRows.h"
+#include "graphics/render/RectToQt.h"
+#include "graphics/render/Stripes.h"
+#include "graphics/render/Workers.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graphics/Rect.h"
-#include "render/DisplayList.h"
+#include "graphics/render/DisplayList.h"
 
 #include <QBrush>
 #include <QRect>

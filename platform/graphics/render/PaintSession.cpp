@@ -1,7 +1,7 @@
-#include "render/PaintSession.h"
+#include "graphics/render/PaintSession.h"
 
-#include "render/RectToQt.h"
-#include "render/Stripes.h"
+#include "graphics/render/RectToQt.h"
+#include "graphics/render/Stripes.h"
 
 #include <QPainter>
 

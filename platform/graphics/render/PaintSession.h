@@ -2,12 +2,12 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/Rendering.h"
-#include "render/Damage.h"
-#include "render/DisplayList.h"
-#include "render/ImageTarget.h"
-#include "render/NewestFirst.h"
-#include "render/OldestFirst.h"
-#include "render/Workers.h"
+#include "graphics/render/Damage.h"
+#include "graphics/render/DisplayList.h"
+#include "graphics/render/ImageTarget.h"
+#include "graphics/render/NewestFirst.h"
+#include "graphics/render/OldestFirst.h"
+#include "graphics/render/Workers.h"
 
 #include <QBrush>
 

@@ -1,4 +1,4 @@
-#include "render/PixelRuns.h"
+#include "graphics/render/PixelRuns.h"
 
 #include <QPainter>
 

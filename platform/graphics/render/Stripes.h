@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graphics/Rect.h"
-#include "render/Workers.h"
+#include "graphics/render/Workers.h"
 
 #include <algorithm>
 #include <cstddef>

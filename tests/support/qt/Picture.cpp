@@ -1,7 +1,7 @@
 #include "Picture.h"
 
-#include "render/PaintSession.h"
-#include "widget/PaintBoxPicture.h"
+#include "controls/widget/PaintBoxPicture.h"
+#include "graphics/render/PaintSession.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "controls/PaintBox.h"
 #include "graphics/Canvas.h"
-#include "render/PaintSession.h"
+#include "graphics/render/PaintSession.h"
 
 #include <QColor>
 #include <QImage>
