@@ -17,15 +17,8 @@ bench=$(readlink -f -- "$1")
 shift
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
-helper() {
-    local dir
-    for dir in /usr/libexec /usr/lib/at-spi2-core /usr/lib/at-spi2 /usr/lib/at-spi2-core/libexec; do
-        [[ -x $dir/$1 ]] && { echo "$dir/$1"; return; }
-    done
-    return 0
-}
-launcher=$(helper at-spi-bus-launcher)
-registryd=$(helper at-spi2-registryd)
+launcher=$(atspi_helper at-spi-bus-launcher)
+registryd=$(atspi_helper at-spi2-registryd)
 [[ -n $launcher && -n $registryd ]] || skip "at-spi2-core's daemons are not installed (Debian package at-spi2-core)"
 
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-a11y-bench.XXXXXX")
@@ -37,35 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
-started+=($!)
-wait_for 20 "Xvfb starting" line_written "$run_dir/display"
-display=:$(cat "$run_dir/display")
-
-cat >"$run_dir/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$run_dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$run_dir/bus.conf" --nofork --nopidfile --print-address=3 \
-    3>"$run_dir/address" >"$run_dir/bus.log" 2>&1 &
-started+=($!)
-wait_for 20 "the bus starting" line_written "$run_dir/address"
-address=$(head -n 1 "$run_dir/address")
+start_xvfb 1280x1024
+start_session_bus
 
 common=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_ACCESSIBILITY -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON
-    DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$address" XDG_RUNTIME_DIR="$run_dir"
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$session" XDG_RUNTIME_DIR="$run_dir"
     XDG_CONFIG_HOME="$run_dir/config" GSETTINGS_BACKEND=memory)
 # The accessibility bus as a desktop offers it, and the registry on it, started here so that neither
 # is started behind the run's back nor outlives it.
@@ -73,7 +43,7 @@ common=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_ACCESSIBILITY -u QT_L
 launcher_pid=$!
 started+=("$launcher_pid")
 a11y_address() {
-    a11y=$(dbus-send --bus="$address" --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    a11y=$(dbus-send --bus="$session" --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress 2>/dev/null) && [[ -n ${a11y// /} ]]
 }
 wait_for 20 "the accessibility bus starting" a11y_address

@@ -82,3 +82,48 @@ end_run() {
     say "$artifacts_hold in $artifacts"
     exit "$run_status"
 }
+
+# Whether the file $1 holds a whole line yet: half a number written is not taken for one.
+line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
+
+# The path of at-spi2-core's daemon $1, or nothing: the distribution keeps them out of PATH.
+atspi_helper() { # name
+    local dir
+    for dir in /usr/libexec /usr/lib/at-spi2-core /usr/lib/at-spi2 /usr/lib/at-spi2-core/libexec; do
+        [[ -x $dir/$1 ]] && { echo "$dir/$1"; return; }
+    done
+    return 0
+}
+
+# An Xvfb of the run's own, of one screen of size $1 (WIDTHxHEIGHT), on a display it picks, reached over
+# no TCP: its name in display. Stopped with the run.
+start_xvfb() { # size
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 "$1x24" 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
+    started+=($!)
+    wait_for 20 "Xvfb starting" line_written "$run_dir/display"
+    display=:$(cat "$run_dir/display")
+}
+
+# A D-Bus session bus of the run's own, on a socket in run_dir: its address in session. No service
+# folders, so that nothing starts on it behind the run's back. Stopped with the run.
+start_session_bus() {
+    cat >"$run_dir/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$run_dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$run_dir/session.conf" --nofork --nopidfile --print-address=3 \
+        3>"$run_dir/session-address" >"$run_dir/session-bus.log" 2>&1 &
+    started+=($!)
+    wait_for 20 "the session bus starting" line_written "$run_dir/session-address"
+    session=$(head -n 1 "$run_dir/session-address")
+}

@@ -24,16 +24,8 @@ take_program "$@"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
-# at-spi2-core keeps its daemons out of PATH, where the distribution puts such helpers.
-find_helper() {
-    local dir
-    for dir in /usr/libexec /usr/lib/at-spi2-core /usr/lib/at-spi2 /usr/lib/at-spi2-core/libexec; do
-        [[ -x $dir/$1 ]] && { echo "$dir/$1"; return; }
-    done
-    return 0
-}
-launcher=$(find_helper at-spi-bus-launcher)
-registryd=$(find_helper at-spi2-registryd)
+launcher=$(atspi_helper at-spi-bus-launcher)
+registryd=$(atspi_helper at-spi2-registryd)
 [[ -n $launcher && -n $registryd ]] \
     || skip "at-spi-bus-launcher or at-spi2-registryd is not installed (Debian package at-spi2-core)"
 # The D-Bus module belongs to the distribution's python3, which another python3 earlier in PATH lacks.
@@ -81,37 +73,10 @@ run_ended() {
     done
 }
 
-# A line read whole: half a number written is not taken for one.
-line_written() { local line; [[ -f $1 ]] && IFS= read -r line <"$1" && [[ -n $line ]]; }
-
 # --- The display and the buses -----------------------------------------------------------------
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 2560x1600x24 3>"$run_dir/display" >"$run_dir/xvfb.log" 2>&1 &
-started+=($!)
-wait_for 20 "Xvfb starting" line_written "$run_dir/display"
-display=:$(cat "$run_dir/display")
-
-# No service folders: nothing on this bus starts behind the run's back, neither a second launcher nor
-# whatever the desktop's session would start for the program.
-cat >"$run_dir/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$run_dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-dbus-daemon --config-file="$run_dir/session.conf" --nofork --nopidfile --print-address=3 \
-    3>"$run_dir/session-address" >"$run_dir/session-bus.log" 2>&1 &
-started+=($!)
-wait_for 20 "the session bus starting" line_written "$run_dir/session-address"
-session=$(head -n 1 "$run_dir/session-address")
+start_xvfb 2560x1600
+start_session_bus
 
 # Every process from here on sees only the run's own display, buses and runtime folder (where the
 # launcher puts the accessibility bus's socket), and none of the desktop's settings. A plain command
