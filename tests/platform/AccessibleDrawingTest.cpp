@@ -1,4 +1,5 @@
 #include "controls/widget/AccessibleDrawing.h"
+#include "Figures.h"
 #include "FormOfTest.h"
 #include "controls/PaintBox.h"
 #include "controls/widget/PaintBoxPicture.h"
@@ -28,14 +29,6 @@ const TFormClass<TDrawingForm> TDrawingForm::Class{
     {PUBLISHED(TDrawingForm, Area)},
 };
 
-enum class Kind { Ellipse, Rectangle, Fill };
-
-struct Figure {
-    Kind Of;
-    TRect Corners;
-    TColor Brush;
-};
-
 // What the canvas's interface tells of a paint box whose handler draws the test's figures over a white
 // fill of the whole area, as a program does; offscreen, where nobody listens.
 class AccessibleDrawingTest : public testing::Test {
@@ -51,17 +44,7 @@ protected:
             TCanvas& Canvas = Form->Area->Canvas;
             Canvas.Brush.Color = clWhite;
             Canvas.FillRect(Canvas.ClipRect());
-            Canvas.Pen.Color = clBlack;
-            for (const Figure& F : Figures) {
-                Canvas.Brush.Color = F.Brush;
-                const TRect& C = F.Corners;
-                if (F.Of == Kind::Ellipse)
-                    Canvas.Ellipse(C.Left, C.Top, C.Right, C.Bottom);
-                else if (F.Of == Kind::Rectangle)
-                    Canvas.Rectangle(C);
-                else
-                    Canvas.FillRect(C);
-            }
+            DrawAll(Canvas, Figures);
         };
         Form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&WidgetOf(*Form)));
@@ -83,14 +66,14 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
         const char* Name;
         const char* Description;
     } Cases[] = {
-        {{Kind::Ellipse, {120, 64, 160, 94}, clRed}, "Red ellipse", "40 by 30 pixels at 120, 64"},
-        {{Kind::Rectangle, {50, 40, 10, 20}, clBlack}, "Black rectangle", "40 by 20 pixels at 10, 20"},
-        {{Kind::Ellipse, {0, 0, 3, 200}, TColor{0xFF0080}}, "#8000FF ellipse", "3 by 200 pixels at 0, 0"},
-        {{Kind::Rectangle, {-10, -5, 30, 7}, clGreen}, "Green rectangle", "40 by 12 pixels at -10, -5"},
-        {{Kind::Fill, {180, 100, 200, 120}, clBlue},
+        {{Figure::Ellipse, {120, 64, 160, 94}, clRed}, "Red ellipse", "40 by 30 pixels at 120, 64"},
+        {{Figure::Rectangle, {50, 40, 10, 20}, clBlack}, "Black rectangle", "40 by 20 pixels at 10, 20"},
+        {{Figure::Ellipse, {0, 0, 3, 200}, TColor{0xFF0080}}, "#8000FF ellipse", "3 by 200 pixels at 0, 0"},
+        {{Figure::Rectangle, {-10, -5, 30, 7}, clGreen}, "Green rectangle", "40 by 12 pixels at -10, -5"},
+        {{Figure::Fill, {180, 100, 200, 120}, clBlue},
          "Blue rectangle without outline",
          "20 by 20 pixels at 180, 100"},
-        {{Kind::Ellipse, {5, 6, 7, 8}, clWhite}, "White ellipse", "2 by 2 pixels at 5, 6"},
+        {{Figure::Ellipse, {5, 6, 7, 8}, clWhite}, "White ellipse", "2 by 2 pixels at 5, 6"},
     };
     for (const auto& Case : Cases)
         Figures.push_back(Case.Drawn);
@@ -122,7 +105,7 @@ TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
         const char* Name;
     } Cases[] = {{0, "Drawing area, no shapes"}, {1, "Drawing area, 1 shape"}, {3, "Drawing area, 3 shapes"}};
     for (const auto& Case : Cases) {
-        Figures.assign(Case.Count, Figure{Kind::Rectangle, {10, 10, 20, 20}, clRed});
+        Figures.assign(Case.Count, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
         Form->Area->Repaint();
         EXPECT_EQ(Name(), Case.Name);
     }
@@ -133,12 +116,14 @@ TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
 TEST_F(AccessibleDrawingTest, AShapesInterfaceIsMadeWhenAskedForAndGoesWithTheShape) {
     for (int Index = 0; Index < 1'000; ++Index)
         Figures.push_back(
-            {Kind::Ellipse, {Index % 190, Index % 110, Index % 190 + 10, Index % 110 + 10}, clBlue});
+            {Figure::Ellipse, {Index % 190, Index % 110, Index % 190 + 10, Index % 110 + 10}, clBlue});
     Form->Area->Repaint();
     QAccessibleInterface* Area = Canvas();
     EXPECT_EQ(Area->childCount(), 1'000);
     EXPECT_EQ(Name(), "Drawing area, 1000 shapes");
     EXPECT_EQ(Made(), 0u) << "the count and the name need no shape's interface";
+    EXPECT_EQ(Area->child(1'000), nullptr) << "one past the last shape";
+    EXPECT_EQ(Area->child(-1), nullptr);
     QAccessibleInterface* Last = Area->child(999);
     ASSERT_NE(Last, nullptr);
     EXPECT_EQ(Area->child(999), Last);
