@@ -29,11 +29,10 @@ const TFormClass<TDrawingForm> TDrawingForm::Class{
     {PUBLISHED(TDrawingForm, Area)},
 };
 
-// What the canvas's interface tells of a paint box whose handler draws the test's figures over a white
-// fill of the whole area, as a program does; offscreen, where nobody listens.
-class AccessibleDrawingTest : public testing::Test {
-protected:
-    void SetUp() override {
+// A shown form with a paint box whose handler draws Figures over a white fill of the whole area, as a
+// program does; offscreen, where nobody listens.
+struct DrawnArea {
+    DrawnArea() {
         Form = TDrawingForm::FromText(R"({"Name": "Form", "Class": "TDrawingForm",
             "Properties": {"Width": 216, "Height": 158},
             "Children": [{"Name": "Area", "Class": "TPaintBox",
@@ -47,15 +46,23 @@ protected:
             DrawAll(Canvas, Figures);
         };
         Form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&WidgetOf(*Form)));
+        Exposed = QTest::qWaitForWindowExposed(&WidgetOf(*Form));
     }
 
     QAccessibleInterface* Canvas() { return QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Area)); }
-    std::size_t Made() { return dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Made(); }
-    std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
 
     TFormPtr<TDrawingForm> Form;
     std::vector<Figure> Figures;
+    bool Exposed{};
+};
+
+// What the canvas's interface tells of a drawn area.
+class AccessibleDrawingTest : public testing::Test, protected DrawnArea {
+protected:
+    void SetUp() override { ASSERT_TRUE(Exposed); }
+
+    std::size_t Made() { return dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Made(); }
+    std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
 };
 
 // Each shape a graphic, in drawing order, told by its colour and kind, its size and place in the
@@ -135,12 +142,36 @@ TEST_F(AccessibleDrawingTest, AShapesInterfaceIsMadeWhenAskedForAndGoesWithTheSh
     PaintTo(*Form->Area, Part, {0, 0, 40, 40});
     EXPECT_EQ(Area->childCount(), 1'000) << "a paint of a part records only the figures reaching it";
 
+    // A shape that changes in place is another shape, with an interface of its own.
+    Figures[7].Brush = clGreen;
+    Form->Area->Repaint();
+    QAccessibleInterface* Changed = Area->child(7);
+    ASSERT_NE(Changed, nullptr);
+    EXPECT_TRUE(Changed->isValid());
+    EXPECT_EQ(Changed->text(QAccessible::Name).toStdString(), "Green ellipse");
+    EXPECT_EQ(Area->indexOfChild(Changed), 7);
+
     Figures.resize(500);
     Form->Area->Repaint();
     EXPECT_EQ(Area->childCount(), 500);
     EXPECT_EQ(QAccessible::accessibleInterface(LastId), nullptr) << "the gone shape's interface is deleted";
     EXPECT_EQ(Area->child(3), Kept) << "an unchanged shape keeps its interface";
-    EXPECT_EQ(Made(), 1u);
+    EXPECT_EQ(Made(), 2u) << "the kept shape's and the changed one's";
+}
+
+// A shape belongs to the area that drew it: another area does not count it among its own.
+TEST_F(AccessibleDrawingTest, AnotherAreasShapeIsNoneOfThisAreasChildren) {
+    Figures.assign(3, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
+    Form->Area->Repaint();
+    DrawnArea Other;
+    ASSERT_TRUE(Other.Exposed);
+    Other.Figures = Figures;
+    Other.Form->Area->Repaint();
+    QAccessibleInterface* Theirs = Other.Canvas()->child(1);
+    ASSERT_NE(Theirs, nullptr);
+    ASSERT_EQ(Canvas()->childCount(), 3) << "this area holds a shape of that index too";
+    EXPECT_EQ(Canvas()->indexOfChild(Theirs), -1);
+    EXPECT_EQ(Other.Canvas()->indexOfChild(Theirs), 1);
 }
 
 } // namespace
