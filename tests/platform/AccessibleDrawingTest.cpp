@@ -100,6 +100,7 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
         const QRect Box = QRect(QPoint(C.Left, C.Top), QPoint(C.Right - 1, C.Bottom - 1)).normalized();
         EXPECT_EQ(Shape->rect(), Box.translated(Origin)) << Case.Name;
         EXPECT_EQ(Shape->parent(), Area) << Case.Name;
+        EXPECT_EQ(Shape->childCount(), 0) << Case.Name;
         EXPECT_EQ(Area->indexOfChild(Shape), Index) << Case.Name;
     }
     const QPoint InBoth = Origin + QPoint(6, 7); // in the black rectangle and in the white ellipse over it
@@ -115,6 +116,7 @@ TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
         Figures.assign(Case.Count, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
         Form->Area->Repaint();
         EXPECT_EQ(Name(), Case.Name);
+        EXPECT_EQ(Canvas()->text(QAccessible::Description).toStdString(), "") << "only the name counts";
     }
 }
 
