@@ -1,10 +1,10 @@
-// Adding a shape as a user waits for it in the real window: from the mouse release until the new shape's
-// pixels are on the X server, for the program and for the same drawing program in plain Qt, at the
-// window sizes people use and drawings of up to 100,000 shapes, the two programs taking turns in the
-// same run; on the local X server, and on one reached over TCP without shared memory, where the bytes
-// each release sends are counted too. Then growing the window, the repaint of the whole drawing area that
-// a user's resize waits for, with drawings that leave white: from the resize until the grown part reads
-// white on the server.
+// Times adding a shape as a user waits for it in the real window: from the mouse release until the new
+// shape's pixels are on the X server. It measures the program and the same drawing program in plain Qt,
+// taking turns in the same run, at the window sizes people use and drawings of up to 100,000 shapes. It
+// runs on the local X server and on one reached over TCP without shared memory, where it also counts the
+// bytes each release sends. Then it times growing the window, the repaint of the whole drawing area that
+// a user's resize waits for, with drawings that leave white. That runs from the resize until the grown
+// part reads white on the server.
 //
 // Run with "releases" or "resizes" to measure only that half, and with "--long" to add the cases that take
 // minutes more.
@@ -63,8 +63,8 @@ constexpr Subject Subjects[] = {
 };
 
 // The client area in the program's own pixels, the screen's pixels per one of those, the way to the X
-// server, and whether the plain program is measured too: it repaints every shape on every release, so
-// adding 10,000 shapes to it would take an hour.
+// server, and whether the plain program is measured too. The plain program repaints every shape on every
+// release, so adding 10,000 shapes to it takes far too long.
 struct Case {
     int Width;
     int Height;
@@ -410,12 +410,12 @@ private:
         }
     }
 
-    // Shrinks the window to seven eighths of each side and grows it back to its full size, each time: the
-    // time from the grow (sent and synced) until a patch of the grown part, where no shape lies, reads
-    // white. The server fills nothing under a grown window (the window has no background), so until the
-    // program's repaint arrives the patch shows what the screen showed there, the black of the empty
-    // screen, and a patch already white at the first look would be no measurement. The first grow is not
-    // kept.
+    // Shrinks the window to seven eighths of each side and grows it back to its full size, each time.
+    // It times each grow (sent and synced) until a patch of the grown part, where no shape lies, reads
+    // white.
+    // The server fills nothing under a grown window, as the window has no background. Until the program's
+    // repaint arrives, the patch shows what the screen showed there: the black of the empty screen. A
+    // patch already white at the first look would be no measurement. The first grow is not kept.
     void TimeResizes(Measurement& Result, const std::vector<Shape>& Shapes) {
         const int SmallWidth = What.Width * 7 / 8;
         const int SmallHeight = What.Height * 7 / 8;

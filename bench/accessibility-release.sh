@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A release at 100,000 shapes with assistive technology not listening and listening, in the same run:
-# the paint benchmark's release and walk rows in the real window under an Xvfb of the run's own, first
-# with the accessibility bus not enabled (today's path: nothing is told), then with Qt's bridge on it
-# (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), so that every record is told. No listener is registered: the
-# bridge does all its work but sends no signal.
+# Times a release at 100,000 shapes with assistive technology not listening and then listening, in the
+# same run. It runs the paint benchmark's release and walk rows in the real window under an Xvfb of the
+# run's own. The first pass leaves the accessibility bus not enabled, so nothing is told. The second
+# turns Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), so that every record is told. No listener is
+# registered: the bridge does all its work but sends no signal.
 #
 # Usage: accessibility-release.sh PATH-TO-pellandor_bench_paint [BENCHMARK OPTIONS...]
 set -euo pipefail
