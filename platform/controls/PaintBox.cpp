@@ -74,9 +74,9 @@ QPointF PositionOn(const QWidget& Area, const QMouseEvent& Event) {
     return Event.position();
 }
 
-// Where a ratio is fractional, Qt rounds each edge of a region to device pixels on its own, and a figure
-// cut at an edge may round differently from the whole figure. So each box sent to the screen reaches
-// this far past what changed, and each box written this far past what is sent: then every device pixel
+// Where a ratio is fractional, Qt rounds each edge of a region to device pixels on its own. A figure cut
+// at an edge may then round differently from the whole figure. So each box sent to the screen reaches
+// this far past what changed, and each box written this far past what is sent. Then every device pixel
 // a changed figure touches is sent, and every pixel sent is what writing the whole area gives.
 int MarginAt(double Ratio) {
     return Ratio == std::floor(Ratio) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio));
@@ -271,8 +271,8 @@ void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
         FOwner.ShowOpaque(Recorded && PaintSession::StartsOpaque(FOwner.Canvas, Now.Box));
         // A paint of the whole area that recorded every figure left on screen just what the canvas holds,
-        // so the next Repaint need only write what changes; after a paint of a part, the canvas holds
-        // only the figures that reach into that part.
+        // so the next Repaint need only write what changes. After a paint of a part, the canvas holds only
+        // the figures that reach into that part.
         if (Recorded && QRegion(Widget.rect()).subtracted(Region).isEmpty())
             FOwner.FShown = Now;
         return;

@@ -35,8 +35,8 @@ namespace {
 
 constexpr const char* ErrorTitle = "Error";
 
-// Qt's raster backing store on X11 has image formats for screens of 15, 16, 24 and 30 bits a pixel and
-// none for 8, whatever its visual class (Qt 6.4.2 under Xvfb): a window there stays black and every
+// Qt's raster backing store on X11 has image formats for screens of 15, 16, 24 and 30 bits a pixel. It
+// has none for 8, whatever the visual class (Qt 6.4.2 under Xvfb): a window there stays black and every
 // paint warns.
 constexpr int LeastPaintedDepth = 15;
 
@@ -59,26 +59,26 @@ protected:
 // its close, a trap, a report that Qt has no "xcb" plugin.
 constexpr int LeastFreeFiles = 32;
 
-// Below about 100 KiB of stack both the program and a plain Qt window crash while Qt starts (fontconfig
-// recurses deeply reading its configuration), with nothing said; the program's fonts and settings took
-// about 4 KiB more than the plain window's. Half again as much leaves room for a desktop whose fonts
+// Below about 100 KiB of stack, both the program and a plain Qt window crash while Qt starts, with
+// nothing said: fontconfig recurses deeply reading its configuration. The program's fonts and settings
+// take a little more than the plain window's. Half again as much leaves room for a desktop whose fonts
 // are set up more deeply.
 constexpr rlim_t LeastStackKiB = 160;
 
-// The scale that the settings below may ask for, alone or together: a quarter undoes a screen of four
+// The scale that the settings below may ask for, alone or together. A quarter undoes a screen of four
 // times the pixels, and eight times fills an 8K screen with the window. Past them Qt 6.4.2 acts on what
-// it is given: at 0 it makes no window and never ends, below 0 its windows have sizes such as 65376,
-// and at 100 it asks the X server for a buffer larger than shared memory can be, and hangs.
+// it is given. At 0 it makes no window and never ends, and below 0 its windows have sizes such as 65376.
+// At 100 it asks the X server for a buffer larger than shared memory can be, and hangs.
 constexpr double LeastScale = 0.25;
 constexpr double MostScale = 8;
 // Qt's scale at a font resolution of 96 dots an inch is 1.
 constexpr double DotsAtScaleOne = 96;
 
 // How long the session bus may take to answer before the program goes on without it. A bus answers a
-// local client within milliseconds, even on a loaded desktop; one that takes the connection and never
-// answers (a session left behind by ssh or tmux) would hold the window back for good, as Qt waits for it
-// without end once the first control is named. Qt makes its session-bus connection once, so a bus
-// that answers later than this is not used.
+// local client within milliseconds, even on a loaded desktop. One that takes the connection and never
+// answers (a session left behind by ssh or tmux) would hold the window back for good. Qt waits for it
+// without end once the first control is named. Qt makes its session-bus connection once, so a bus that
+// answers later than this is not used.
 constexpr std::chrono::seconds SessionBusAnswerBound{3};
 // What the session bus's address becomes when it did not answer: a transport that no client library
 // knows, which every connection then fails at once, without a bus of its own being started instead.
@@ -185,12 +185,11 @@ TApplication::TApplication() {
 
 TApplication::~TApplication() {
     TErrorReport::Install(nullptr);
-    // What is still here is being ended by exit(): by Qt itself, from inside the message loop, when the
-    // connection to the display broke, or by a start-up that gave up. Hiding the window then talks to a
-    // display that may be gone (a crash, every time the X server was killed), and freeing Qt's
-    // application object from exit() crashes inside Qt's widgets even with the display there (Qt 6.4.2,
-    // on an 8-bit screen). So both are kept as they are, reachable for the leak checker, for the
-    // process to end with.
+    // What is still here is being ended by exit(). That is Qt itself, from inside the message loop, when
+    // the connection to the display broke, or a start-up that gave up. Hiding the window then talks to a
+    // display that may be gone, and crashes if the X server was killed. Freeing Qt's application
+    // object from exit() crashes inside Qt's widgets even with the display there (Qt 6.4.2, on an 8-bit
+    // screen). So both are kept as they are, reachable for the leak checker, for the process to end with.
     static TForm* const KeptForm = FMainForm.release();
     static QtApplication* const KeptQt = FQt.release();
     (void)KeptForm;

@@ -39,9 +39,9 @@ void FillBackground(QWidget& Widget, TColor Color) {
     Widget.setAutoFillBackground(true);
 }
 
-// Moves Window just far enough for all of its frame, as far as Qt knows it, to lie on the available area of
-// its screen, and to the area's start on an axis where it is larger than the area: a window whose title bar
-// is off the screen cannot even be dragged back.
+// Moves Window just far enough for all of its frame, as far as Qt knows it, to lie on the available area
+// of its screen. On an axis where the frame is larger than the area, it goes to the area's start. A
+// window whose title bar is off the screen cannot even be dragged back.
 void KeepOnScreen(QWidget& Window) {
     const QScreen* Screen = Window.screen();
     if (Screen == nullptr)
@@ -70,9 +70,9 @@ public:
         return Window == nullptr ? nullptr : new QAccessibleWidget(Window, QAccessible::Window);
     }
 
-    // The first time, the window shows all on its screen. Before it shows, Qt knows no frame, so the frame is
-    // counted as soon as it is known: on a platform that frames the window itself, once it is shown; on X,
-    // once a window manager has framed it, which moves it inside its frame.
+    // The first time, the window shows all on its screen. Before it shows, Qt knows no frame, so the frame
+    // is counted as soon as it is known. On a platform that frames the window itself, that is once it is
+    // shown. On X, it is once a window manager has framed it, which moves it inside its frame.
     void ShowOnScreen() {
         if (FPlacing == TPlacing::Designed) {
             KeepOnScreen(*this);

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
-// From now on, a signal that ends the process for a fault (SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL),
-// in the program or in a library under it, is told in one line on standard error, "NAME: the program
-// crashed ...", naming the address-space limit (ulimit -v) where the process had reached it; then the
-// signal ends the process as it would have. A signal that something else already handles, as a
-// sanitizer does, is left to it.
+// After this call, a signal that ends the process for a fault is told in one line on standard error.
+// That holds for SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL, in the program or in a library under it.
+// The line reads "NAME: the program crashed ..." and names the address-space limit (ulimit -v) where
+// the process had reached it. Then the signal ends the process as it would have. A signal that
+// something else already handles, as a sanitizer does, is left to it.
 void TellCrashes(std::string_view Name) noexcept;
 
 // Within this of its address-space limit the process had reached it: what a library fails to allocate

@@ -50,9 +50,9 @@ constexpr std::string_view PlatformPluginFolder = "/platforms/";
 // Qt goes on after a thread fails to start, and then waits for it forever (Qt 6.4.2's session-bus
 // connection does, under a low memory limit).
 constexpr std::string_view ThreadFailed = "QThread::start: Thread creation error ";
-// Plugins that start and then show nothing to anyone, which Qt goes on with: the VNC plugin when it
-// cannot listen for viewers, one that shows only some kind of surface, and Qt itself when a plugin
-// gives it no window.
+// Plugins that start and then show nothing to anyone, which Qt goes on with. They are the VNC plugin
+// when it cannot listen for viewers, one that shows only some kind of surface, and Qt itself when a
+// plugin gives it no window.
 constexpr std::string_view VncListenFailed = "QVncServer could not connect: ";
 constexpr std::string_view SurfaceTypeRefused = " platform plugin only supports QWindow with surfaceType == ";
 constexpr std::string_view WindowNotMade = "Failed to create platform window for ";

@@ -25,12 +25,12 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
 std::optional<std::string> UnseenWindow(std::string_view Message, std::string_view Platform,
                                         std::string_view Setting);
 
-// Runs StartQt, which makes Qt's application object, with Qt's messages and what the libraries
-// write on standard error held back meanwhile: if Qt gives up, the user is told why in one line and
-// the program ends with status 1; if it starts, they go on as they were. From then on each message
-// goes on as it comes, but for a platform's report that the display was lost, told once in the
-// program's own line before Qt ends the process, and for what Qt cannot go on after (a fatal message,
-// a thread that did not start), told in one line before the program ends with status 1.
+// Runs StartQt, which makes Qt's application object, holding back Qt's messages and what the libraries
+// write on standard error meanwhile. If Qt gives up, the user is told why in one line and the program
+// ends with status 1. If it starts, the held messages go on as they were. From then on each message goes
+// on as it comes, with two exceptions. A platform's report that the display was lost is told once, in
+// the program's own line, before Qt ends the process. What Qt cannot go on after (a fatal message, a
+// thread that did not start) is told in one line before the program ends with status 1.
 void StartHoldingQtMessages(const std::function<void()>& StartQt);
 
 // The program cannot go on without a window system it can use (a message box would need one): tells

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-// Which pixels of a clip rectangle are still free while figures are laid down newest first: each
-// figure takes only what no newer figure has taken, so that every pixel is written once. Kept per row
-// as the sorted runs of free columns, and coarsely as which blocks of Block × Block pixels are wholly
-// taken, so that a figure under newer ones is passed over a block row (Block rows of the clip) at a
-// time, and as tiles of Tile × Tile blocks, so that a figure wholly hidden is passed over at once.
+// Which pixels of a clip rectangle are still free while figures are laid down newest first. Each figure
+// takes only what no newer figure has taken, so that every pixel is written once. It is kept per row as
+// the sorted runs of free columns. Coarsely, it keeps which blocks of Block × Block pixels are wholly
+// taken. A figure under newer ones is then passed over a block row (Block rows of the clip) at a time.
+// It also keeps tiles of Tile × Tile blocks, so that a figure wholly hidden is passed over at once.
 class Coverage {
 public:
     // Every pixel of Clip is free again.
@@ -127,8 +127,8 @@ public:
     }
 
     // Whether every pixel of Box, a rectangle within the clip, is taken, as far as the blocks of Block ×
-    // Block pixels tell: a figure lying under newer ones is passed over at the cost of a few looks at
-    // the tiles that it reaches, once those are known to be taken.
+    // Block pixels tell. A figure lying under newer ones is passed over at the cost of a few looks at the
+    // tiles that it reaches, once those are known to be taken.
     bool Hidden(const TRect& Box) {
         if (!FCounting)
             return false;
@@ -226,8 +226,9 @@ private:
     bool FCounting{};
     bool FHeeding{true};
     std::int32_t FFruitless{};
-    // Once counting, per block, block row by block row, how many of its pixels are taken, Block × Block once
-    // all are: a block cut short by the clip's right or bottom edge counts the pixels it lacks as taken.
+    // Once counting, per block, block row by block row: how many of its pixels are taken, Block × Block
+    // once all are. A block cut short by the clip's right or bottom edge counts the pixels it lacks as
+    // taken.
     std::size_t FBlocksPerRow{};
     std::vector<std::uint16_t> FTakenPixels;
     // A bit a block, FWordsPerRow words a block row, set once a look at its count has found it taken.

@@ -13,9 +13,9 @@
 class QPainter;
 
 // The pixels of the image that a painter paints on, for writing runs of a figure straight into them.
-// Only where the painter maps each pixel to a whole block of device pixels, as it does at ratios 1 and
-// 2, and clips to no more than one rectangle: otherwise its rounding decides which device pixels an
-// edge covers, and only the painter knows.
+// It serves only where the painter maps each pixel to a whole block of device pixels, as at ratios 1
+// and 2. The painter must also clip to no more than one rectangle. Otherwise its rounding decides which
+// device pixels an edge covers, and only the painter knows.
 class ImageTarget {
 public:
     // The painter's image, for runs within Clip, in the painter's pixels; or none where writing into it

@@ -36,8 +36,8 @@ public:
     // Row Y, one of those given, in any order.
     ItemRow At(std::int64_t Y);
 
-    // The rows from Y, one of those given, that cover what it covers, down to the last given at most;
-    // a fill is one band, a rectangle three, an ellipse one for each run of rows alike along its flanks.
+    // The rows from Y, one of those given, that cover what it covers, down to the last given at most. A
+    // fill is one band, a rectangle three, and an ellipse one for each run of rows alike along its flanks.
     // Cheapest when each band is asked for where the one before it ended.
     ItemBand BandAt(std::int64_t Y);
 

@@ -22,8 +22,8 @@ class OldestFirst {
 public:
     // Writes Item, cut to Clip. Its rows go in bands of rows alike, one for each side of its outline and
     // one for its inside. An opaque figure goes straight into Image, the painter's image for Clip where
-    // there is one, and touches nothing of this object's, so that stripes of one clip may be written at
-    // once; any other is gathered and filled through Painter, all of the brush and then all of the
+    // there is one. It touches nothing of this object's, so that stripes of one clip may be written at
+    // once. Any other figure is gathered and filled through Painter: all of the brush, then all of the
     // outline, which never overlap.
     void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayItem& Item);
 

@@ -17,9 +17,9 @@
 
 class QPainter;
 
-// What a canvas keeps from one paint to the next: the figures of its last paint, so that the next can
-// tell which of its own differ, and the writers' storage, which a paint allocates nothing from once it
-// has grown.
+// What a canvas keeps from one paint to the next. It keeps the figures of its last paint, so that the
+// next can tell which of its own differ. It keeps the writers' storage, which a paint allocates nothing
+// from once it has grown.
 struct CanvasMemory {
     DisplayList Items;
     NewestFirst Newest;
@@ -49,9 +49,9 @@ struct Overdraw {
 };
 
 // The layers of figures over the clip, the background not counted, above which writing newest first
-// pays: below them, the oldest-first pass writes little more than the newest-first walk, at less cost a
-// pixel. Rows straight into the image cost so little a pixel that only a deep pile pays for the walk;
-// through the painter, each pixel not written saves a fill's share, but the walk's runs must be
+// pays. Below them, the oldest-first pass writes little more than the newest-first walk, at less cost a
+// pixel. Rows straight into the image cost so little a pixel that only a deep pile pays for the walk.
+// Through the painter, each pixel not written saves a fill's share, but the walk's runs must be
 // gathered and merged first.
 inline constexpr std::int64_t NewestFirstLayersStraight = 5;
 inline constexpr std::int64_t NewestFirstLayersPainted = 3;
@@ -60,9 +60,9 @@ inline constexpr std::int64_t NewestFirstLayersPainted = 3;
 enum class Path { NewestFirst, OldestFirst };
 
 // The chooser, for figures written into Clip straight into the image or (Straight false) through the
-// painter: oldest first wherever a figure is translucent, since it must be blended over what lies under
-// it, in order; newest first where How asks for it, or where the figures pile up more than the layers
-// above over the clip.
+// painter. It takes oldest first wherever a figure is translucent, since that must be blended over what
+// lies under it, in order. It takes newest first where How asks for it, or where the figures pile up
+// more than the layers above over the clip.
 Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight);
 
 // Lends a canvas to its control for the length of one paint: while it lives, the canvas hands it its

@@ -10,19 +10,19 @@
 class ImageTarget;
 
 // A write of a large clip straight into an image is shared out among threads in stripes of the clip's
-// rows, each written on its own by a pass over every figure: the pixels are those of one pass over the
-// whole clip, however many stripes and threads there are.
+// rows. Each stripe is written on its own by a pass over every figure. The pixels are those of one pass
+// over the whole clip, however many stripes and threads there are.
 struct Stripes {
-    // Below this many pixels a clip is not worth the threads' hand-over, nor below this many pixels of
-    // figures (Overdraw's, the background not counted): a background and a few figures over a
-    // 1920 × 1080 area are written sooner on one thread.
+    // A clip of fewer than SharedPixels pixels is not worth the threads' hand-over, nor are figures of
+    // fewer than SharedFigures pixels (Overdraw's, the background not counted). A background and a few
+    // figures over a 1920 × 1080 area are written sooner on one thread.
     static constexpr std::int64_t SharedPixels = std::int64_t{1} << 19;
     static constexpr std::int64_t SharedFigures = std::int64_t{1} << 21;
     static constexpr std::size_t Most = 8;
 
-    // How many stripes a write of Clip, with figures of Figures pixels in it, takes: one a processor
-    // that Threads may use, up to Most, where both are large and the write goes straight into Image, and
-    // one otherwise, as a painter takes its fills on one thread.
+    // How many stripes a write of Clip, with figures of Figures pixels in it, takes. Where both are large
+    // and the write goes straight into Image, it takes one a processor that Threads may use, up to Most.
+    // Otherwise it takes one, as a painter takes its fills on one thread.
     static std::size_t For(const ImageTarget* Image, const TRect& Clip, std::int64_t Figures,
                            Workers& Threads) {
         if (Image == nullptr || PixelCount(Clip) < SharedPixels || Figures < SharedFigures)

@@ -11,7 +11,7 @@
 #include <vector>
 
 // Threads of one owner's, to share out the parts of a job that write apart. They are started when first
-// asked for and stopped with the owner, never more than the processors the process may use; where the
+// asked for and stopped with the owner, never more than the processors the process may use. Where the
 // system starts fewer than asked for, or none, the jobs run on the threads there are, down to the
 // caller's alone.
 class Workers {
@@ -22,12 +22,11 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // Calls Part(0) up to Part(Count - 1), each once and in any order, on the calling thread and on as
-    // many of the owner's threads, up to one a usable processor beside the caller's, as there are parts
-    // beside the caller's; returns
-    // once every part has returned. The first exception that a part throws is thrown here, after the
-    // others have finished.
-    // It allocates nothing but the threads it starts, which it does without where it cannot.
+    // Calls Part(0) up to Part(Count - 1), each once and in any order. They run on the calling thread
+    // and on as many of the owner's threads as there are parts beside the caller's, up to one a usable
+    // processor beside the caller's. Returns once every part has returned. The first exception that a
+    // part throws is thrown here, after the others have finished. It allocates nothing but the threads
+    // it starts, and does without those where it cannot.
     template <typename Calling> void Share(std::size_t Count, Calling&& Part) {
         ShareCalls(Count, {[](void* Context, std::size_t Index) { (*static_cast<Calling*>(Context))(Index); },
                            const_cast<void*>(static_cast<const void*>(&Part))});
@@ -68,13 +67,14 @@ private:
     std::size_t FProcessors{};
 };
 
-// The processors' worth of CPU time that a control group's quota grants, from its cpu.max ("QUOTA
-// PERIOD", or "max PERIOD" for none) or, as "QUOTA PERIOD", from the older cfs_quota_us and
-// cfs_period_us: none where no quota is set or the text says nothing sensible. A fraction of a processor
+// The processors' worth of CPU time that a control group's quota grants. It is read from cpu.max ("QUOTA
+// PERIOD", or "max PERIOD" for none) or, as "QUOTA PERIOD", from the v1 controller's cfs_quota_us and
+// cfs_period_us. None where no quota is set or the text says nothing sensible. A fraction of a processor
 // rounds up, so a quota grants at least one.
 std::optional<std::size_t> ProcessorsOfQuota(std::string_view Quota);
 
-// The least that any control group of the process grants, by ProcessorsOfQuota, its own groups and those
-// above them, as /proc/self/cgroup names them under Root ("" for this system's own): the unified
-// hierarchy's cpu.max, or the older cpu controller's files. None where no group sets a quota.
+// The least that any control group of the process grants, by ProcessorsOfQuota. That covers its own
+// groups and those above them, as /proc/self/cgroup names them under Root ("" for this system's own).
+// It reads the unified hierarchy's cpu.max, or the v1 cpu controller's files. None where no group sets
+// a quota.
 std::optional<std::size_t> ProcessorsOfControlGroups(const std::string& Root);

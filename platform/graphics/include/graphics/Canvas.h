@@ -14,9 +14,9 @@ struct CanvasMemory;
 
 // A drawing surface that is lent to its user only while its control paints.
 //
-// Pixels: the corners (X1, Y1) and (X2, Y2) of a figure span, on each axis, the pixels from the smaller
-// coordinate up to but not including the larger, in either order; a box of zero width or height draws
-// nothing. Pen, Brush and Font keep whatever was last written to them, across paints.
+// Pixels: the corners (X1, Y1) and (X2, Y2) of a figure may come in either order. On each axis they
+// span the pixels from the smaller coordinate up to but not including the larger. A box of zero width or
+// height draws nothing. Pen, Brush and Font keep whatever was last written to them, across paints.
 class TCanvas final : public TObject {
 public:
     TCanvas();

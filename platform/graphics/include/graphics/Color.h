@@ -10,8 +10,8 @@
 enum class TColor : std::uint32_t {};
 
 // The colours that have names. Each name is spelled here alone: it is both the constant's name in code
-// and the name a window definition gives the colour by. clBtnFace is the desktop's colour for the faces
-// of buttons and dialogs, clWindowText its colour for text in windows.
+// and the name a window definition gives the colour by. The desktop's colour for the faces of buttons
+// and dialogs is clBtnFace, and its colour for text in windows is clWindowText.
 #define PELLANDOR_NAMED_COLORS(Named)                                                                        \
     Named(clBlack, 0x000000) Named(clRed, 0x0000FF) Named(clGreen, 0x008000) Named(clBlue, 0xFF0000)         \
         Named(clWhite, 0xFFFFFF) Named(clBtnFace, 0xFF000000) Named(clWindowText, 0xFF000001)
