@@ -1,8 +1,8 @@
-# A program of the layer sees its public headers and nothing else: neither Qt nor what only the layer
-# uses compiles in any file of the program, its entry file included. Each reach is a one-line file
-# built on demand by its test with the flags of one of the program's targets, which passes when the
-# compiler cannot find the header; a public header beside them must compile, so that the reaches fail
-# for what they include and not for how they are built.
+# A program of the layer sees its public headers and nothing else. Neither Qt nor what only the layer
+# uses compiles in any file of the program, its entry file included. Each reach is a one-line file built
+# on demand by its test with the flags of one of the program's targets. The test passes when the compiler
+# cannot find the header. A public header beside them must compile, so that the reaches fail for what
+# they include and not for how they are built.
 set(PELLANDOR_PROGRAM_TARGETS pellandor pellandor_program)
 set(PELLANDOR_REACHES
     "public:graphics/Canvas.h"

@@ -65,8 +65,8 @@ protected:
     std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
 };
 
-// Each shape a graphic, in drawing order, told by its colour and kind, its size and place in the
-// area's pixels, and its box on screen; the background fill is none of them, a fill of a part is one.
+// Each shape is a graphic, in drawing order, told by its colour and kind, its size and place in the
+// area's pixels, and its box on screen. The background fill is none of them; a fill of a part is one.
 TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
     const struct {
         Figure Drawn;

@@ -107,10 +107,10 @@ double Radius(double X, double Y, int W, int H) {
     return std::sqrt(Dx * Dx + Dy * Dy);
 }
 
-// Every box from 0 x 0 to 64 x 64: the ellipse stays inside the box, reaches all four of its sides, is
-// symmetric about both axes, has a closed outline one pixel thick around its fill, and is an ellipse:
-// a pixel wholly inside the true ellipse is drawn, one wholly outside it is not (save for the central
-// row and column that carry a flat box's figure out to its sides).
+// Every box from 0 x 0 to 64 x 64. The ellipse stays inside the box, reaches all four of its sides and
+// is symmetric about both axes. It has a closed outline one pixel thick around its fill. And it is an
+// ellipse: a pixel wholly inside the true ellipse is drawn, one wholly outside it is not. The exceptions
+// are the central row and column, which carry a flat box's figure out to its sides.
 TEST(CanvasEllipse, IsInscribedInItsBoxForEveryBoxUpTo64x64) {
     constexpr int Margin = 2;
     int Failures = 0;

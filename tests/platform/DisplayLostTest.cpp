@@ -38,9 +38,9 @@ template <typename Function> std::pair<std::string, int> InChild(Function Body) 
     return {Written, WIFEXITED(Status) ? WEXITSTATUS(Status) : -1};
 }
 
-// A platform's event thread and the main thread can both find the display gone, and Qt ends the
-// process on whichever says so first, as soon as its message is handled: the one line must be out
-// before any of them ends the process.
+// A platform's event thread and the main thread can both find the display gone. Qt ends the process on
+// whichever says so first, as soon as its message is handled. So the one line must be out before any of
+// them ends the process.
 TEST(DisplayLost, IsToldOnceBeforeAnyThreadThatSaysSoEndsTheProcess) {
     constexpr int Threads = 8;
     for (int Round = 0; Round < 50; ++Round) {

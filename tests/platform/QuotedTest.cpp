@@ -14,9 +14,9 @@
 
 namespace {
 
-// Names from the environment reach a terminal only through Quoted: each control character and each
-// byte that is not part of a printable UTF-8 character is escaped, at the edges of each range too, and
-// a printable character passes whole wherever it stands, the very end included.
+// Names from the environment reach a terminal only through Quoted. Each control character and each byte
+// that is not part of a printable UTF-8 character is escaped, at the edges of each range too. A printable
+// character passes whole wherever it stands, the very end included.
 TEST(Quoted, EscapesEveryControlAndEveryByteThatIsNotUTF8AtTheEdges) {
     const struct {
         const char* What;
@@ -62,8 +62,8 @@ std::string Told(std::string_view What) {
     return Written;
 }
 
-// A line of the program's own that holds a text not in quotes, such as the reason Qt gave, is escaped
-// by the same rule as a name in quotes, but for its quotes and backslashes, which are its own.
+// A line of the program's own that holds a text not in quotes, such as the reason Qt gave, is escaped by
+// the same rule as a name in quotes. Its quotes and backslashes are left alone, as they are its own.
 TEST(Quoted, ALineToldWithoutQuotesEscapesItsControlsAtTheEdges) {
     const struct {
         const char* What;

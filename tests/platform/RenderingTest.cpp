@@ -145,10 +145,10 @@ TEST(Rendering, RecordedPaintsGiveThePixelsOfDrawingEachFigureInTurn) {
     EXPECT_GT(Showing, Rounds / 2) << "rounds whose drawing shows a figure, of " << Rounds;
 }
 
-// Drawings that leave white, so that the newest-first walk never finds the clip covered, with figures
-// wholly hidden under newer ones and figures that show through gaps between blocks already taken: each
-// painted newest first and as the paint chooses must give the pixels of drawing each figure in turn, at
-// every ratio, in areas of many blocks.
+// Drawings that leave white, so that the newest-first walk never finds the clip covered. They hold
+// figures wholly hidden under newer ones and figures that show through gaps between blocks already
+// taken. Each, painted newest first and as the paint chooses, must give the pixels of drawing each figure
+// in turn, at every ratio, in areas of many blocks.
 TEST(Rendering, DrawingsThatLeaveWhiteGiveThePixelsOfDrawingEachFigureInTurn) {
     std::mt19937 Random(20261225);
     const auto Box = [&](int Left, int Top, int Right, int Bottom, int Largest) {
@@ -284,10 +284,10 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
     }
 }
 
-// The chooser at its edges: oldest first for no figure and for any translucent one, whatever is asked;
-// newest first where asked, or once the figures pile up one pixel past the layers that pay for the walk,
-// counted over the clip's pixels. The background that starts a paint by covering the clip is not
-// counted, a fill that falls one pixel short of it is.
+// The chooser at its edges. It takes oldest first for no figure and for any translucent one, whatever is
+// asked. It takes newest first where asked, or once the figures pile up one pixel past the layers that
+// pay for the walk, counted over the clip's pixels. The background that starts a paint by covering the
+// clip is not counted; a fill that falls one pixel short of it is.
 TEST(Rendering, TheChooserTakesTheWalkOnlyOnePixelPastItsLayers) {
     const TRect Clip{10, 20, 110, 70}; // 5,000 pixels
     const auto Pile = [&](std::int64_t Pixels, std::size_t Count = 10, bool Opaque = true) {
@@ -366,8 +366,8 @@ TEST(Rendering, AWriteIsSharedOutOnlyFromItsThresholdsOn) {
     }
 }
 
-// The newest-first walk keeps its storage from paint to paint for the sizes a window has, and gives back
-// what a paint of a very large area with many figures needed, so that it does not hold megabytes for the
+// The newest-first walk keeps its storage from paint to paint for the sizes a window has. It gives back
+// what a paint of a very large area with many figures needed, so that it does not hold that much for the
 // life of the window.
 TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
     std::mt19937 Random(4);
@@ -470,7 +470,7 @@ TEST(Rendering, ATranslucentOutlineOverAnOpaqueBrushIsBlended) {
 }
 
 // What lies under the figures where the platform leaves the clip unpainted is laid first, unless the
-// first figure is an opaque fill of the whole clip: a fill one pixel short of any edge, or a translucent
+// first figure is an opaque fill of the whole clip. A fill one pixel short of any edge, or a translucent
 // one, leaves the backdrop to show. The canvas then tells whether its drawing starts opaque over the
 // clip, so that the platform may paint nothing under the next paint.
 TEST(Rendering, TheBackdropShowsWhereTheFirstFillDoesNotCoverTheClipOpaquely) {
@@ -568,10 +568,11 @@ TEST(Rendering, OneTranslucentColourAnywhereInAPaintIsBlendedInOrder) {
     }
 }
 
-// The canvas writes straight into a painter's image only where that gives the painter's own pixels: an
-// image of any format a screen or a caller may have, a painter with a clip of its own, at ratios 1 and
-// 2. Each is painted in every way over grey, and must equal the same figures filled by the painter
-// itself, figure by figure: recorded into a picture, which no canvas can write around, and played back.
+// The canvas writes straight into a painter's image only where that gives the painter's own pixels. The
+// cases are an image of any format a screen or a caller may have, and a painter with a clip of its own,
+// at ratios 1 and 2. Each is painted in every way over grey. It must equal the same figures filled by the
+// painter itself, figure by figure: recorded into a picture, which no canvas can write around, and played
+// back.
 TEST(Rendering, ACallersImageAndClipGetThePaintersOwnPixels) {
     const QImage::Format Formats[] = {
         QImage::Format_RGB32,

@@ -135,10 +135,11 @@ protected:
     Reports Failures;
 };
 
-// Random sequences of drawings, each shown by a Repaint: figures added, changed in the middle, taken from
-// the end, the same drawing again, a handler that fails part way, a translucent colour, a resized area, and
-// paints of the platform's own in between. After each Repaint the screen must hold what painting the whole
-// area from nothing gives, and no paint may reach past the boxes of the figures that changed.
+// Random sequences of drawings, each shown by a Repaint. They add figures, change some in the middle, take
+// some from the end, and show the same drawing again. They fail a handler part way, use a translucent
+// colour, resize the area, and have paints of the platform's own in between. After each Repaint the screen
+// must hold what painting the whole area from nothing gives. No paint may reach past the boxes of the
+// figures that changed.
 TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
     QPalette Translucent = Palette;
     Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
@@ -152,9 +153,9 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
                       {X, Y, X + Between(Random, -60, 60), Y + Between(Random, -40, 40)},
                       Colours[Between(Random, 0, 3) == 0 ? 4 : Between(Random, 0, 3)]};
     };
-    // How far past a changed box a Repaint may send, at a fractional ratio, so that Qt's rounding of each
-    // edge cannot leave a changed device pixel out: two and a half device pixels, in whole pixels of the
-    // area's.
+    // How far past a changed box a Repaint may send at a fractional ratio, in whole pixels of the area's.
+    // It is two and a half device pixels, so that Qt's rounding of each edge cannot leave a changed device
+    // pixel out.
     const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
     QRect Area(0, 0, W, H);
     // What the screen shows, as the list of figures that made it; none when only a whole paint is sure.
@@ -307,7 +308,7 @@ TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
 }
 
 // A Repaint of a window shown but not exposed yet paints nothing, and the drawing changes again before
-// Qt's first paint: that paint must show the drawing as it is then, and the Repaint after it send only
+// Qt's first paint. That paint must show the drawing as it is then. The Repaint after it must send only
 // what changed since.
 TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThereThen) {
     auto Fresh = TRepaintForm::FromText(R"({"Name": "Fresh", "Class": "TRepaintForm",
@@ -340,12 +341,12 @@ TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThere
     ASSERT_EQ(ShownOf(), Whole(Drawing)) << Picture(ShownOf()) << "\nexpected" << Picture(Whole(Drawing));
 }
 
-// A drawing that starts by covering the area with an opaque fill is painted over nothing of the form's:
-// Qt fills the form's colour only under one that does not, and where Qt left it out because the last
-// drawing covered the area, the paint lays the form's colour itself. Each step changes the drawing and
-// shows it by a paint of the platform's own or by a Repaint; the screen must show the drawing over the
-// form's colour, and the form must have painted under the area just where the step says. (Qt keeps what
-// an opaque area showed when only the form is repainted: that is no paint of the area's.)
+// A drawing that starts by covering the area with an opaque fill is painted over nothing of the form's.
+// Qt fills the form's colour only under one that does not. Where Qt left it out because the last drawing
+// covered the area, the paint lays the form's colour itself. Each step changes the drawing and shows it by
+// a paint of the platform's own or by a Repaint. The screen must show the drawing over the form's colour,
+// and the form must have painted under the area just where the step says. (Qt keeps what an opaque area
+// showed when only the form is repainted: that is no paint of the area's.)
 TEST_F(Repaint, QtFillsUnderTheAreaOnlyWhereItsDrawingDoesNotCoverIt) {
     Figures = {{Figure::Ellipse, {20, 10, 90, 70}, clRed}, {Figure::Rectangle, {60, 40, 150, 110}, clBlue}};
     enum class Drawing { Covering, Nothing, LeftHalf };

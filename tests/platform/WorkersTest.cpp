@@ -19,8 +19,8 @@
 
 namespace {
 
-// Every part runs once, one job after another on the same threads, and a job of one part on the
-// caller's own: no more threads are started than a job has parts beside the caller's, or than there are
+// Every part runs once, one job after another on the same threads, and a job of one part on the caller's
+// own. No more threads are started than a job has parts beside the caller's, or than there are
 // processors the process may use.
 TEST(Workers, EveryPartRunsOnceOnTheThreadsThereAre) {
     for (const std::size_t Parts : {1U, 2U, 4U, 37U}) {
@@ -113,8 +113,8 @@ TEST(Workers, AControlGroupsQuotaGrantsItsProcessorsRoundedUp) {
 }
 
 // The quota is read from the groups /proc/self/cgroup names, each and every group above it, in a tree of
-// the test's own: the least quota anywhere up the tree counts, and only the cpu controller's or the
-// unified hierarchy's files are read.
+// the test's own. The least quota anywhere up the tree counts. Only the cpu controller's or the unified
+// hierarchy's files are read.
 TEST(Workers, TheLeastQuotaUpTheProcesssControlGroupsCounts) {
     const struct {
         const char* What;

@@ -48,11 +48,12 @@ constexpr int DragsPerRound = DragCount / ResizeCount;
 // the program reports as a press of its own; presses kept this far apart are never taken so.
 constexpr int PressSpacing = 24;
 
-// One shape costs about 40 bytes (its object from the pool and its pointer in the list). 64 leaves room
-// for the pool's and the list's spare capacity; 8 MiB is for what Qt keeps once it has needed it: glyph
-// and pixmap caches, a backing store sized for the largest recent window, heap the allocator keeps. A leak
-// of a kilobyte per drag, or of any image per paint, goes well past this; one of a few hundred bytes per
-// drag would not, which the resident figures printed as the drive goes on show instead.
+// One shape costs its object from the pool and its pointer in the list, well under 64 bytes. The rest
+// leaves room for the pool's and the list's spare capacity. The 8 MiB is for what Qt keeps once it has
+// needed it: glyph and pixmap caches, a backing store sized for the largest recent window, heap the
+// allocator keeps. A leak of a kilobyte per drag, or of any image per paint, goes well past this. One of
+// a few hundred bytes per drag would not; the resident figures printed as the drive goes on show it
+// instead.
 constexpr std::int64_t AllowedBytesPerShape = 64;
 constexpr std::int64_t AllowedFixedBytes = 8 << 20;
 

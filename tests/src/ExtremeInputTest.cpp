@@ -8,7 +8,7 @@ namespace {
 using namespace WindowFacts;
 
 // Every combination of these for the four coordinates of a drag, with both kinds, made through the
-// window's own handlers: each shape keeps its corners as given, and painting it neither overflows (the
+// window's own handlers. Each shape keeps its corners as given. Painting it neither overflows (the
 // sanitizer build would stop) nor walks rows it cannot show. A rectangle's visible part is exact; an
 // ellipse's stays inside its box.
 TEST_F(MainFrmTest, ExtremeCornersAreKeptAndPaintedWithinTheirBox) {

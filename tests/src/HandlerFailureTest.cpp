@@ -158,9 +158,9 @@ TEST_F(FailingAllocationTest, ARepaintWhoseRecordCannotGrowStillShowsEveryShape)
 
 // A canvas that has never painted must find memory to record its figures in, and then to write them.
 // Each allocation of such a paint fails in turn. Where the record or the newest-first pass cannot have
-// its memory, the paint draws directly instead, reports nothing and shows every shape; drawing directly,
-// oldest first, through a painter that clips reports each failure of its own, and
-// straight into the image needs no memory at all. No paint leaves a shape out without saying so.
+// its memory, the paint draws directly instead, reports nothing and shows every shape. Drawing directly,
+// oldest first, through a painter that clips reports each failure of its own. Drawing straight into the
+// image needs no memory at all. No paint leaves a shape out without saying so.
 TEST_F(FailingAllocationTest, EveryAllocationOfAFirstPaintMayFail) {
     const int W = Form->PaintBox->Width();
     const int H = Form->PaintBox->Height();

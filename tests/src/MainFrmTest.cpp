@@ -40,9 +40,9 @@ TEST_F(MainFrmTest, EachReleaseAddsOneShapeOfTheSelectedKindAndColour) {
     }
 }
 
-// The lists' items come from the window's definition and the kinds and colours from the program's tables;
-// the two must agree in order, and every item must have its entry: each item names what its index makes
-// ("Ellipse" a TEllipse, "Red" clRed). The lists take no index past their items.
+// The lists' items come from the window's definition, and the kinds and colours from the program's
+// tables. The two must agree in order, and every item must have its entry: each item names what its
+// index makes ("Ellipse" a TEllipse, "Red" clRed). The lists take no index past their items.
 TEST_F(MainFrmTest, EachListItemMakesTheKindOrColourItNames) {
     const std::vector<std::string> Kinds = Form->ComboBox1->Items();
     const std::vector<std::string> Colours = Form->ComboBox2->Items();

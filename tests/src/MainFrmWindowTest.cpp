@@ -242,9 +242,9 @@ TEST_F(HandlerErrorTest, AFailingHandlerIsReportedOnceAndTheWindowGoesOnWithEver
     EXPECT_EQ(At(Image, 225, 125), Red) << "and the one whose paint failed, on the next paint";
 }
 
-// The standard report, with no hook of the test's own: the error's text in a message box, which opens
-// once the failing handler has returned, and while one box shows no other opens, so that a paint that
-// keeps failing cannot pile boxes up. Once it is closed, the next failure has a box again.
+// The standard report, with no hook of the test's own: the error's text in a message box. The box opens
+// once the failing handler has returned. While one box shows no other opens, so that a paint that keeps
+// failing cannot pile boxes up. Once it is closed, the next failure has a box again.
 TEST_F(MainFrmTest, AFailingHandlerIsShownInOneMessageBoxAtATime) {
     ASSERT_FALSE(Application.OnException);
     Form->PaintBox->OnPaint = [](TObject&) { throw std::runtime_error("cannot paint"); };

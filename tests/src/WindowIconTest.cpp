@@ -9,9 +9,9 @@
 #include <string>
 
 // The window's icon is compiled in as XPM text, while the desktop's icons are rendered from the scalable
-// icon as the program is built: the 32-pixel rendering must be the window's icon, or the window and its
+// icon as the program is built. The 32-pixel rendering must be the window's icon, or the window and its
 // desktop entry would show different pictures. The XPM is decoded as the program decodes it. Where it is
-// transparent the rendering must be transparent too, whatever colour it leaves there; everywhere else
+// transparent the rendering must be transparent too, whatever colour it leaves there. Everywhere else
 // the two must be the same colour, opaque.
 TEST(WindowIcon, IsTheScalableIconAt32Pixels) {
     const QImage Window = QImage(ThePellandorIdentity.Icon).convertToFormat(QImage::Format_ARGB32);

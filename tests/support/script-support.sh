@@ -52,9 +52,9 @@ take_program() { # the script's arguments
 }
 
 # Everything a run starts is stopped when it ends, whatever happens. The run gets a folder of its own
-# in run_dir, private to its user; each pid the script adds to started is stopped at the end, newest
+# in run_dir, private to its user. Each pid the script adds to started is stopped at the end, newest
 # first, so that nothing sees what it stands on go before it does. Then the script's own run_ended
-# runs, if it defines one, and may set run_status; the logs are copied to $PWD/ARTIFACTS, and the
+# runs, if it defines one, and may set run_status. The logs are copied to $PWD/ARTIFACTS, and the
 # folder goes.
 start_run() { # name of the folder, ARTIFACTS, what the artifacts hold
     run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-$1.XXXXXX")

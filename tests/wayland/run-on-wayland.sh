@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The built program as a native Wayland client of weston, with no X server it could reach.
 #
-# Two compositors, because weston's headless backend has no seat at all (no wl_seat global, so no
-# pointer or keyboard, and nothing in it ever asks a window to close):
+# Two compositors are used, because weston's headless backend has no seat at all. It has no wl_seat
+# global, so no pointer or keyboard, and nothing in it ever asks a window to close.
 #   1. headless: the program must come up as a Wayland client, map its window and show in a
-#      screenshot, and print nothing on stderr. Then weston is stopped under it, which the program
-#      must report in one line and end with status 1; that proves nothing about closing.
+#      screenshot, and print nothing on stderr. Then weston is stopped under it. The program must
+#      report that in one line and end with status 1; that proves nothing about closing.
 #   2. weston's X11 backend inside a private Xvfb: weston then has a real seat. Two drags in the
-#      drawing area each add a shape, and what the program damages in answer to each release, read
-#      from its protocol log, must lie within that new shape's box. Then a pointer click on the close
-#      button of the window's decoration closes it as a person would, and the program must end with
-#      status 0. Only weston talks to that X server; the program has no DISPLAY.
+#      drawing area each add a shape. What the program damages in answer to each release, read from its
+#      protocol log, must lie within that new shape's box. Then a pointer click on the close button of
+#      the window's decoration closes it as a person would, and the program must end with status 0.
+#      Only weston talks to that X server; the program has no DISPLAY.
 #
 # Usage: run-on-wayland.sh PATH-TO-PELLANDOR
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).
@@ -392,10 +392,10 @@ to_screen() { # surface x, y
 }
 say "the drawing area lies at $area_x,$area_y in the window's surface, at $(to_screen "$area_x" "$area_y" | tr ' ' ,) on the X screen (weston's window at $window_x,$window_y)"
 
-# From one point of the drawing area to another, in drawing-area pixels, as a hand would drag: in from
-# outside weston's window (for the same reason as the close button below), a little way to the first
-# point, press, across, release. Each step waits for the client's own log to show the pointer there,
-# so that the press and the release are known to have come where they should.
+# From one point of the drawing area to another, in drawing-area pixels, as a hand would drag. It comes
+# in from outside weston's window (for the same reason as the close button below), goes a little way to
+# the first point, presses, moves across and releases. Each step waits for the client's own log to show
+# the pointer there, so that the press and the release are known to have come where they should.
 drag() { # x1 y1 x2 y2
     local from_x=$((area_x + $1)) from_y=$((area_y + $2)) to_x=$((area_x + $3)) to_y=$((area_y + $4)) attempt sx sy
     read -r sx sy < <(to_screen $((from_x - 4)) "$from_y")
@@ -453,12 +453,12 @@ drag 300 120 380 200
 wait_for 10 "the program committing its window after release 2" answered 2
 check_release_damage 2 300 120 380 200
 
-# Weston's X11 backend moves its pointer only once X has told it that the pointer entered its window,
-# and that news is lost now and then when the window appears under the pointer: weston then ignores
-# every motion, and a click lands at the top-left corner. So the pointer goes out of weston's window
-# and back in onto the button, as a hand would, until weston shows the program's own cursor there.
-# The pause outside is a hand's pace, not a wait for something: weston shows nothing of the pointer
-# leaving (its cursor view stays where it was), so there is no state of its to wait for instead.
+# Weston's X11 backend moves its pointer only once X has told it that the pointer entered its window.
+# That news is sometimes lost when the window appears under the pointer: weston then ignores every
+# motion, and a click lands at the top-left corner. So the pointer goes out of weston's window and back
+# in onto the button, as a hand would, until weston shows the program's own cursor there. The pause
+# outside is a hand's pace, not a wait for something. Weston shows nothing of the pointer leaving (its
+# cursor view stays where it was), so there is no state of its to wait for instead.
 approach_x=$((button_x - 4))
 on_button=
 for attempt in 1 2 3; do

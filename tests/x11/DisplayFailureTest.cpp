@@ -32,8 +32,8 @@ using namespace std::chrono_literals;
 
 class DisplayGoesAway : public testing::TestWithParam<int> {};
 
-// A file as it was when seen: another server started by a test beside this one may take the display
-// number once it is free and make a socket of the same name, which is not the one left behind.
+// A file as it was when seen. Another server started by a test beside this one may take the display
+// number once it is free. Its socket of the same name is not the one left behind.
 struct FileSeen {
     ino_t Inode;
     timespec Changed;
@@ -175,11 +175,11 @@ private:
     std::string FNumber;
 };
 
-// The environment is all the program has; "{folder}" in it and in the line stands for a folder of the
-// test's own, "{display}" for an X server of the test's own, started for the case, and "{busy-port}"
-// for a port that the test listens on, taken for the case. The line is a regular expression, so that
-// the list of Qt's plugins may be whatever is installed. Limits are the program's own, as prlimit sets
-// them: "--nofile=7" is ulimit -n 7.
+// The environment is all the program has. In it and in the line, "{folder}" stands for a folder of the
+// test's own, and "{display}" for an X server of the test's own, started for the case. "{busy-port}"
+// stands for a port that the test listens on, taken for the case. The line is a regular expression, so
+// that the list of Qt's plugins may be whatever is installed. Limits are the program's own, as prlimit
+// sets them: "--nofile=7" is ulimit -n 7.
 struct NoUsableDisplay {
     const char* Name;
     std::vector<std::string> Environment;
@@ -300,9 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoUsableDisplay{"TheFramebufferPlatformHasNoScreen",
                         {"QT_QPA_PLATFORM=linuxfb:fb={folder}/no-framebuffer"},
                         R"(pellandor: Qt's platform plugin "linuxfb" has no screen to show the window on)"},
-        // Too little of a resource on a display that works: with too few files Qt 6.4.2 and GLib show
-        // a black window that ignores its close, trap, or claim that Qt has no "xcb" plugin; with too
-        // little memory a thread of Qt's does not start, and Qt waits for it forever.
+        // Too little of a resource on a display that works. With too few files, Qt 6.4.2 and GLib show a
+        // black window that ignores its close, trap, or claim that Qt has no "xcb" plugin. With too little
+        // memory a thread of Qt's does not start, and Qt waits for it forever.
         NoUsableDisplay{
             "SevenOpenFiles",
             {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}"},
@@ -369,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"DISPLAY={display}", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR={folder}", "QT_SCALE_FACTOR=8",
              "QT_SCREEN_SCALE_FACTORS=8"},
             R"(pellandor: the screen's scale is 64, and the program starts only with a scale from 0\.25 to 8)"},
-        // Platforms that start and then show the window to no one, which Qt goes on with for ever: one
-        // whose port for viewers another program has, named alone or among other parameters and plugins,
-        // and one that shows only Vulkan surfaces.
+        // Platforms that start and then show the window to no one, which Qt goes on with for ever. One is
+        // a platform whose port for viewers another program has, named alone or among other parameters
+        // and plugins. The other shows only Vulkan surfaces.
         NoUsableDisplay{
             "AnotherProgramListensOnTheVncPort",
             {"QT_QPA_PLATFORM=vnc:port={busy-port}", "XDG_RUNTIME_DIR={folder}"},
@@ -458,8 +458,9 @@ void StartAndClose(const std::vector<std::string>& Command,
     Errors = Run.Errors();
 }
 
-// At the edges of what the program takes it starts and says nothing: the least stack it asks for and
-// none set at all, the least scale, and a scale of blanks, which is no number and which Qt overlooks.
+// At the edges of what the program takes, it starts and says nothing. The edges are the least stack it
+// asks for and none set at all, the least scale, and a scale of blanks, which is no number and which Qt
+// overlooks.
 TEST(StartUp, AtTheEdgesOfWhatItTakesTheProgramStartsAndSaysNothing) {
     const struct {
         const char* What;
@@ -541,8 +542,8 @@ TEST(StartUp, WithTheLeastFreeFilesItStartsAndWithOneFewerItIsRefused) {
                                 std::to_string(Least - 1) + " free, and the program needs 32\n");
 }
 
-// On a display that works, what Qt says while it starts, and what the libraries under it write on
-// standard error themselves, reach standard error as they said it: the program holds them back only to
+// On a display that works, what Qt says while it starts reaches standard error as it said it. So does
+// what the libraries under it write on standard error themselves: the program holds them back only to
 // read a failure from them. Here libwayland is tried first and fails, and X11 starts.
 TEST(StartUp, WhatQtAndItsLibrariesSayOnAWorkingDisplayPassesThroughUnchanged) {
     const struct {

@@ -32,9 +32,9 @@ protected:
 
     void TearDown() override { Run.reset(); }
 
-    // What a window manager does to the window, and the test does here, where there is none: give it the
-    // keyboard focus, as a click-to-focus desktop does on its first click; frame it; and ask it to close,
-    // as a close button does.
+    // What a window manager does to the window, and the test does here, where there is none. It gives it
+    // the keyboard focus, as a click-to-focus desktop does on its first click. It frames it, and asks it
+    // to close, as a close button does.
     virtual void TakeFocus() { Screen->Focus(Window); }
     virtual XDisplay::Margins Frame() const { return {0, 0, 0, 0}; }
     virtual void Close() { Screen->RequestClose(Window); }
@@ -88,8 +88,8 @@ protected:
     XWindowId Window{};
 };
 
-// The same window under a window manager that users run, which the case starts on the suite's server:
-// the manager frames the window, gives it the focus and closes it through its own close, with nothing
+// The same window under a window manager that users run, which the case starts on the suite's server.
+// The manager frames the window, gives it the focus and closes it through its own close, with nothing
 // of the test's in between.
 class ProgramWindowUnderManagerTest : public ProgramWindowTest,
                                       public testing::WithParamInterface<const char*> {
@@ -325,7 +325,7 @@ TEST_F(ProgramWindowTest, AtScaleFactorTwoEverythingCoversTwiceThePixels) {
 }
 
 // Where a logical pixel spans several device pixels, a press or release on any of them is in that
-// logical pixel: a rectangle dragged between the last device pixels of two logical pixels is the one
+// logical pixel. So a rectangle dragged between the last device pixels of two logical pixels is the one
 // dragged between their first.
 TEST_F(ProgramWindowTest, AtAFractionalOrWholeScaleEachDevicePixelIsInTheLogicalPixelThatHoldsIt) {
     const struct {

@@ -109,10 +109,10 @@ TEST_F(RepaintTransfer, AReleaseDrawsOnTheWindowOnlyWithinTheNewShape) {
     }
 }
 
-// Over the network, without shared memory, every pixel Qt flushes travels in the X requests. Counted at a
-// relay of the test's own: a release of a 20 x 20 shape in a 1920 x 1080 window sends a few times that
-// shape's pixels, where the whole area would be 8 MB; the first release after the window was shown, and
-// the first after it was shrunk and grown back, too.
+// Over the network, without shared memory, every pixel Qt flushes travels in the X requests. The bytes
+// are counted at a relay of the test's own. A release of a 20 x 20 shape in a 1920 x 1080 window sends
+// a few times that shape's pixels, where the whole area would be 8 MB. That holds for the first release
+// after the window was shown, and for the first after it was shrunk and grown back, too.
 TEST_F(RepaintTransfer, AReleaseSendsTheDisplayAFewTimesTheNewShapesPixels) {
     Server = std::make_unique<XServer>(2560, 1600, 24, XReach::Network);
     Relay = std::make_unique<XRelay>(Server->Name());

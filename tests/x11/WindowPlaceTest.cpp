@@ -1,6 +1,6 @@
 // Where the built program's window opens on screens of other sizes and scales than the usual test
-// screen's, each on an X server of its own, with no window manager, with one of the tests' own that
-// frames the window, or under a manager that users run.
+// screen's, each on an X server of its own. Each runs with no window manager, with one of the tests' own
+// that frames the window, or under a manager that users run.
 #include "WindowFacts.h"
 #include "XSession.h"
 
@@ -43,9 +43,9 @@ void PrintTo(const Screen& S, std::ostream* Out) {
              << S.WorkArea->X << "," << S.WorkArea->Y;
 }
 
-// Where the window's frame starts on one axis of the screen, in the server's pixels: at its designed
-// place when all of it fits there within the area left to windows, else moved just far enough, and at
-// the area's start when it is larger.
+// Where the window's frame starts on one axis of the screen, in the server's pixels. It is at its
+// designed place when all of it fits there within the area left to windows, else moved just far enough.
+// It is at the area's start when the frame is larger than the area.
 int Start(int Designed, int Client, int Frame, int AreaStart, int AreaExtent, double Scale) {
     const double Place = Designed * Scale;
     const double Extent = Client * Scale + Frame;
@@ -100,7 +100,7 @@ TEST_P(WindowPlaceTest, OpensAllOnTheScreenAtItsDesignedSize) {
             static_cast<int>(std::lround(ClientWidth * S.Scale)),
             static_cast<int>(std::lround(ClientHeight * S.Scale))};
     };
-    // At a scale of 2 the window stands on whole pixels of its own, each two of the server's: in a frame
+    // At a scale of 2 the window stands on whole pixels of its own, each two of the server's. In a frame
     // an odd number of the server's pixels wide or high, where the frame alone would stand can be out of
     // its reach by one pixel of the server's.
     const auto Slack = [&] {

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The built program as a screen reader meets it on X11: over the accessibility bus (AT-SPI), its
-# application's window must be a frame named after its title, and below it the drawing area a canvas
-# named "Drawing area" and its count of shapes (tests/x11/accessible-tree.py reads the tree). Then, at
-# scales 1 and 2, shapes dragged with xdotool must be told as the canvas's children, each added one
-# announced, as a screen reader that listens hears them.
+# The built program as a screen reader meets it on X11, over the accessibility bus (AT-SPI). Its
+# application's window must be a frame named after its title. Below it must be the drawing area, a
+# canvas named "Drawing area", and its count of shapes (tests/x11/accessible-tree.py reads the tree).
+# Then, at scales 1 and 2, shapes dragged with xdotool must be told as the canvas's children. Each added
+# one is announced, as a screen reader that listens hears them.
 #
-# Everything is the run's own: an Xvfb on a display it picks, a D-Bus session bus on a socket in a
-# folder of the run's, and on it the accessibility bus of at-spi-bus-launcher with the registry
-# started here beside it. Qt registers with the bus only when something asks for it, as a screen
-# reader does, or when QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set, as here.
+# Everything is the run's own: an Xvfb on a display it picks, and a D-Bus session bus on a socket in a
+# folder of the run's. On that bus runs the accessibility bus of at-spi-bus-launcher, with the registry
+# started here beside it. Qt registers with the bus only when something asks for it, as a screen reader
+# does, or when QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set, as here.
 #
 # Usage: accessibility-bus.sh PATH-TO-PELLANDOR
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool this needs is not installed).

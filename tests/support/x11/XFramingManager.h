@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-// A window manager of the test's own, for what a frame changes: each top-level window that asks to be
-// mapped is put into a plain frame with these margins, placed as the window's gravity says (ICCCM: with
-// north-west gravity the frame goes where the window asked to be, with static gravity the window itself
-// does), and the window's requests to move or resize move or resize the frame around it. It does its
+// A window manager of the test's own, for what a frame changes. Each top-level window that asks to be
+// mapped is put into a plain frame with these margins, placed as the window's gravity says. By ICCCM,
+// with north-west gravity the frame goes where the window asked to be; with static gravity the window
+// itself does. The window's requests to move or resize move or resize the frame around it. It does its
 // work only in Handle, which a test calls while it waits.
 class XFramingManager {
 public:

@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-// What travels to a display over the network: a relay on 127.0.0.1 that clients reach as a display of
-// its own and that passes every byte on, both ways, to an X server listening on TCP, counting those
-// sent to the server. Each client connection is relayed until either end closes it.
+// What travels to a display over the network. A relay on 127.0.0.1 that clients reach as a display of
+// its own passes every byte on, both ways, to an X server listening on TCP. It counts those sent to the
+// server. Each client connection is relayed until either end closes it.
 class XRelay {
 public:
     // Server is a display name such as ":3" of a server that listens on TCP.

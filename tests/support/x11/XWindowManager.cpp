@@ -208,10 +208,10 @@ Window XWindowManager::CheckWindow() const {
     return Check != 0 && WindowProperty(FDisplay, Check, "_NET_SUPPORTING_WM_CHECK") == Check ? Check : 0;
 }
 
-// A manager says that it runs as soon as it has the screen, before it has looked at what is on it: a
+// A manager says that it runs as soon as it has the screen, before it has looked at what is on it. A
 // window mapped in between can miss what the manager does to a new window (Openbox then leaves a
-// panel's struts out of the work area). A request that only its running event loop answers, for the
-// frame it would draw around a window of the test's own (_NET_REQUEST_FRAME_EXTENTS), tells when it
+// panel's struts out of the work area). Only its running event loop answers a request for the frame it
+// would draw around a window of the test's own (_NET_REQUEST_FRAME_EXTENTS). The answer tells that it
 // has started.
 bool XWindowManager::Answers() {
     const Window Probe = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, 0);

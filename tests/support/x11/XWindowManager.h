@@ -7,9 +7,9 @@
 #include <sys/types.h>
 
 // A window manager that users run (openbox or metacity), started on the test's X server as a child of
-// the test, with a home, configuration and runtime folder of the test's own so that nothing of the
-// user's reaches it, and no session manager or session bus to talk to. The constructor returns once it
-// has taken the screen; the destructor ends it and waits until the server has let its screen go.
+// the test. It has a home, configuration and runtime folder of the test's own, so that nothing of the
+// user's reaches it. It has no session manager or session bus to talk to. The constructor returns once
+// it has taken the screen; the destructor ends it and waits until the server has let its screen go.
 class XWindowManager {
 public:
     // Whether Command, such as "openbox", is on the PATH.
