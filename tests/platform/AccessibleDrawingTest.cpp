@@ -41,8 +41,10 @@ struct DrawnArea {
                                       "drawing.json");
         Form->Area->OnPaint = [this](TObject&) {
             TCanvas& Canvas = Form->Area->Canvas;
-            Canvas.Brush.Color = clWhite;
-            Canvas.FillRect(Canvas.ClipRect());
+            if (Background) {
+                Canvas.Brush.Color = clWhite;
+                Canvas.FillRect(Canvas.ClipRect());
+            }
             DrawAll(Canvas, Figures);
         };
         Form->Show();
@@ -53,6 +55,8 @@ struct DrawnArea {
 
     TFormPtr<TDrawingForm> Form;
     std::vector<Figure> Figures;
+    // Whether the handler starts with the white fill.
+    bool Background{true};
     bool Exposed{};
 };
 
@@ -174,6 +178,30 @@ TEST_F(AccessibleDrawingTest, AnotherAreasShapeIsNoneOfThisAreasChildren) {
     ASSERT_EQ(Canvas()->childCount(), 3) << "this area holds a shape of that index too";
     EXPECT_EQ(Canvas()->indexOfChild(Theirs), -1);
     EXPECT_EQ(Other.Canvas()->indexOfChild(Theirs), 1);
+    // Fewer shapes than before, with fewer interfaces made than shapes.
+    Other.Figures.clear();
+    Other.Form->Area->Repaint();
+    EXPECT_EQ(Other.Canvas()->childCount(), 0);
+}
+
+// Only a fill of the whole area that starts the paint is its background: a rectangle that covers it
+// all, first, is a shape.
+TEST_F(AccessibleDrawingTest, AFirstFigureOtherThanAFillOfTheWholeAreaIsAShape) {
+    Background = false;
+    const struct {
+        const char* What;
+        Figure First;
+        int Shapes;
+    } Cases[] = {
+        {"a fill of the whole area", {Figure::Fill, {0, 0, 200, 120}, clWhite}, 1},
+        {"a rectangle over the whole area", {Figure::Rectangle, {0, 0, 200, 120}, clWhite}, 2},
+        {"a fill one pixel short of it", {Figure::Fill, {0, 0, 199, 120}, clWhite}, 2},
+    };
+    for (const auto& Case : Cases) {
+        Figures = {Case.First, {Figure::Ellipse, {10, 10, 20, 20}, clRed}};
+        Form->Area->Repaint();
+        EXPECT_EQ(Canvas()->childCount(), Case.Shapes) << Case.What;
+    }
 }
 
 } // namespace
