@@ -105,6 +105,8 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
         EXPECT_EQ(Shape->rect(), Box.translated(Origin)) << Case.Name;
         EXPECT_EQ(Shape->parent(), Area) << Case.Name;
         EXPECT_EQ(Shape->childCount(), 0) << Case.Name;
+        EXPECT_TRUE(Shape->isValid()) << Case.Name;
+        EXPECT_FALSE(Shape->state().invisible) << Case.Name << ": a reader passes over what is invisible";
         EXPECT_EQ(Area->indexOfChild(Shape), Index) << Case.Name;
     }
     const QPoint InBoth = Origin + QPoint(6, 7); // in the black rectangle and in the white ellipse over it
