@@ -276,8 +276,8 @@ void TApplication::HandleException(const std::exception& E) noexcept {
     }
 }
 
-// Allocates nothing: it also says that memory ran out. What is written by the rule every name in quotes
-// is, so that the line stays one line and reaches a terminal as text.
+// Allocates nothing: it also says that memory ran out. What is escaped by the rule of a quoted name,
+// but for quotes and backslashes, so that the line stays one line and reaches a terminal as text.
 void TApplication::Tell(std::string_view What) const noexcept {
     // Written in one piece where it fits, so that a line from another thread cannot come in between.
     char Line[1024] = {};
