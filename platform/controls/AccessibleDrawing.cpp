@@ -1,7 +1,8 @@
 #include "controls/widget/AccessibleDrawing.h"
 
+#include "controls/widget/ScreenPixels.h"
 #include "graphics/render/ColorToQt.h"
-#include "graphics/render/PaintSession.h"
+#include "graphics/render/ItemRows.h"
 #include "graphics/render/RectToQt.h"
 
 #include <QCoreApplication>
@@ -10,19 +11,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 namespace {
 
-// Past this many shapes come or gone at once, as when a resize brings many into view, only the count
-// is told: a reader would not speak them all, and each would be a signal on the bus.
+// Past this many shapes come or gone at once, only the count's change is told: each would be a signal
+// on the bus, and a reader would not speak them all.
 constexpr std::size_t ToldOneByOne = 16;
 
-// The paint's first figure is its background where it fills the whole area; it is no shape.
-std::size_t BackgroundOf(const DisplayList& Items, const TRect& Area) {
-    return !Items.empty() && Items.front().Kind == FigureKind::Fill && Contains(Items.front().Box(), Area)
-               ? 1
-               : 0;
+// The handler's first figure is its background where it fills the whole area; it is no shape.
+bool IsBackground(const DisplayItem& First, const TRect& Area) {
+    return First.Kind == FigureKind::Fill && Contains(First.Box(), Area);
 }
 
 // The layer's own name of a colour, without its prefix, or its value where it has none. The desktop's
@@ -47,6 +47,14 @@ QString KindName(FigureKind Kind) {
         break;
     }
     return QStringLiteral("rectangle without outline");
+}
+
+// Whether the figure has a pixel of its own, outline or inside, at column X of row Y.
+bool Covers(const DisplayItem& Shape, std::int64_t X, std::int64_t Y, std::vector<std::int64_t>& Starts) {
+    if (X < Shape.Left || X >= Shape.Right || Y < Shape.Top || Y >= Shape.Bottom)
+        return false;
+    const ItemRow Row = ItemRows(Shape, Y, Y + 1, Starts).At(Y);
+    return X >= Row.Start && X < Row.End;
 }
 
 // One shape as assistive technology sees it: a graphic, which the AT-SPI bridge gives as an image, the
@@ -91,9 +99,11 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return isValid() ? FDrawing->ScreenRect(FIndex) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
+    // A shape out of view is still the drawing's, but not on screen.
     QAccessible::State state() const override {
         QAccessible::State State;
         State.invisible = !isValid() || !FDrawing->Area().isVisible();
+        State.offscreen = !State.invisible && !FDrawing->InView(FIndex);
         return State;
     }
 
@@ -109,9 +119,8 @@ void Tell(QAccessibleInterface* Interface, QAccessible::Event What) {
 
 } // namespace
 
-AccessibleDrawing::AccessibleDrawing(QWidget& Area, const TCanvas& Canvas, std::function<void()> Record,
-                                     bool Whole)
-    : QObject(&Area), FArea(Area), FCanvas(Canvas), FRecord(std::move(Record)), FWhole(Whole) {}
+AccessibleDrawing::AccessibleDrawing(QWidget& Area, std::function<bool(DisplayList&)> List)
+    : QObject(&Area), FArea(Area), FList(std::move(List)) {}
 
 // Qt's cache owns the interfaces it was given; once the application has gone, so has every use of them.
 AccessibleDrawing::~AccessibleDrawing() {
@@ -122,78 +131,59 @@ AccessibleDrawing::~AccessibleDrawing() {
             QAccessible::deleteAccessibleInterface(Id);
 }
 
-void AccessibleDrawing::Recorded(bool Whole, std::size_t Same) {
-    FWhole = Whole;
-    if (!Whole) {
-        FMatches = false;
+void AccessibleDrawing::Repainted() {
+    FListed = false;
+    List(true);
+}
+
+// Only a shown area is listed: its handler may rely on what its program makes before the window shows.
+// A listing that cannot be made, in a paint or out of memory, leaves the shapes as they were.
+void AccessibleDrawing::List(bool Tell) {
+    if (FListed || FInHandler || !FArea.isVisible())
         return;
-    }
-    // A count from a comparison with a record that was not the shapes says nothing of them.
-    const std::size_t First = BackgroundOf(PaintSession::RecordOf(FCanvas), ToTRect(FArea.rect()));
-    const bool Known = FCurrent && FMatches && First == FFirst;
-    Take(true, Known && Same > First ? Same - First : 0);
-}
-
-void AccessibleDrawing::Unheard(bool Whole) {
-    FWhole = Whole;
-    FMatches = false;
-    if (Whole)
-        FCurrent = false;
-}
-
-// A reader may ask after records that nobody listened to: the shapes are brought up to date once, from
-// the canvas's whole record, or from one made now where it holds only part.
-void AccessibleDrawing::Update() {
-    if (FCurrent || FUpdating)
+    FInHandler = true;
+    const bool Whole = FList(FListing);
+    FInHandler = false;
+    if (!Whole)
         return;
-    FUpdating = true;
-    if (!FWhole && FRecord)
-        FRecord();
-    if (!FCurrent && FWhole)
-        Take(QAccessible::isActive(), 0);
-    FUpdating = false;
-}
-
-void AccessibleDrawing::Take(bool Announce, std::size_t Same) {
-    const DisplayList& Items = PaintSession::RecordOf(FCanvas);
-    const std::size_t First = BackgroundOf(Items, ToTRect(FArea.rect()));
-    const std::size_t Count = Items.size() - First;
+    FListed = true;
+    const std::size_t First =
+        !FListing.empty() && IsBackground(FListing.front(), ToTRect(FArea.rect())) ? 1 : 0;
+    const std::size_t Count = FListing.size() - First;
     const std::size_t Before = FShapes.size();
-    const std::size_t Common = std::min(Before, Count);
-    Same = std::min(Same, Common);
-    while (Same < Common && FShapes[Same] == Items[First + Same])
-        ++Same;
+    const auto Listed = FListing.begin() + static_cast<std::ptrdiff_t>(First);
+    const std::size_t Same = static_cast<std::size_t>(
+        std::mismatch(FShapes.begin(), FShapes.end(), Listed, FListing.end()).first - FShapes.begin());
+    if (Same == Before && Same == Count)
+        return;
     // Those gone are told while they are still there, which the bridge needs to name them.
-    const bool OneByOne = Announce && std::max(Before, Count) - Same <= ToldOneByOne;
+    const bool OneByOne = Tell && std::max(Before, Count) - Same <= ToldOneByOne;
     for (std::size_t Index = std::min(Before, FIds.size()); Index-- > Same;)
         Forget(Index, OneByOne);
-    if (FIds.size() > Count)
-        FIds.resize(Count);
-    FShapes.resize(Count);
-    std::copy(Items.begin() + static_cast<std::ptrdiff_t>(First + Same), Items.end(),
-              FShapes.begin() + static_cast<std::ptrdiff_t>(Same));
-    FFirst = First;
-    FCurrent = FMatches = FWhole = true;
+    FShapes.assign(Listed, FListing.end());
+    if (!Tell)
+        return;
     // Told only now, since the bridge asks the canvas how many it holds.
     if (OneByOne)
         for (std::size_t Index = Same; Index < Count; ++Index)
-            Tell(Child(static_cast<int>(Index)), QAccessible::ObjectCreated);
-    if (Announce && Count != Before)
-        Tell(QAccessible::queryAccessibleInterface(&FArea), QAccessible::NameChanged);
+            ::Tell(Child(static_cast<int>(Index)), QAccessible::ObjectCreated);
+    if (Count != Before)
+        ::Tell(QAccessible::queryAccessibleInterface(&FArea), QAccessible::NameChanged);
+    Say(FArea, ShapesChanged(Count - Same, Count > Same ? Name(Count - 1) : QString(), Before - Same, Count));
 }
 
-void AccessibleDrawing::Forget(std::size_t Index, bool Announce) {
+void AccessibleDrawing::Forget(std::size_t Index, bool Tell) {
     const QAccessible::Id Id = std::exchange(FIds[Index], 0);
     if (Id == 0)
         return;
-    if (Announce)
-        Tell(QAccessible::accessibleInterface(Id), QAccessible::ObjectDestroyed);
+    if (Tell)
+        ::Tell(QAccessible::accessibleInterface(Id), QAccessible::ObjectDestroyed);
     QAccessible::deleteAccessibleInterface(Id);
     --FMade;
 }
 
 int AccessibleDrawing::Count() {
-    Update();
+    List(QAccessible::isActive());
     return static_cast<int>(std::min<std::size_t>(FShapes.size(), INT_MAX));
 }
 
@@ -217,10 +207,16 @@ int AccessibleDrawing::IndexOf(const QAccessibleInterface* Child) const {
                : -1;
 }
 
-QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Global) {
-    const QPoint At = FArea.mapFromGlobal(Global);
+// Newest first, as the pixels are stacked: the first shape found with a pixel there is the one seen.
+QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Screen) {
+    const QPointF At = LocalPixels(FArea, Screen);
+    const auto X = static_cast<std::int64_t>(std::floor(At.x()));
+    const auto Y = static_cast<std::int64_t>(std::floor(At.y()));
+    if (X < 0 || Y < 0 || X >= FArea.width() || Y >= FArea.height())
+        return nullptr;
+    std::vector<std::int64_t> Starts;
     for (std::size_t Index = static_cast<std::size_t>(Count()); Index-- > 0;)
-        if (ToQRect(FShapes[Index].Box()).contains(At))
+        if (Covers(FShapes[Index], X, Y, Starts))
             return Child(static_cast<int>(Index));
     return nullptr;
 }
@@ -239,18 +235,26 @@ QString AccessibleDrawing::Description(std::size_t Index) const {
         .arg(Shape.Top);
 }
 
-// In the coordinates Qt gives every widget's interface, so that a shape lies where its canvas does.
 QRect AccessibleDrawing::ScreenRect(std::size_t Index) const {
     const DisplayItem& Shape = FShapes[Index];
-    return {FArea.mapToGlobal(QPoint(Shape.Left, Shape.Top)),
-            QSize(Shape.Right - Shape.Left, Shape.Bottom - Shape.Top)};
+    return ScreenPixels(FArea, ToQRect(Shape.Box()));
+}
+
+bool AccessibleDrawing::InView(std::size_t Index) const {
+    return Overlap(FShapes[Index].Box(), ToTRect(FArea.rect()));
 }
 
 AccessibleCanvas::AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing)
-    : QAccessibleWidget(Area, QAccessible::Canvas), FDrawing(Drawing) {}
+    : AccessibleWidget(Area, QAccessible::Canvas), FDrawing(Drawing) {}
+
+void* AccessibleCanvas::interface_cast(QAccessible::InterfaceType Type) {
+    if (Type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return AccessibleWidget::interface_cast(Type);
+}
 
 QString AccessibleCanvas::text(QAccessible::Text What) const {
-    QString Text = QAccessibleWidget::text(What);
+    QString Text = AccessibleWidget::text(What);
     if (What != QAccessible::Name || !FDrawing)
         return Text;
     const QString Count = ShapeCount(FDrawing->Count());
@@ -270,7 +274,11 @@ int AccessibleCanvas::indexOfChild(const QAccessibleInterface* Child) const {
 }
 
 QAccessibleInterface* AccessibleCanvas::childAt(int X, int Y) const {
-    return FDrawing && rect().contains(X, Y) ? FDrawing->ChildAt({X, Y}) : nullptr;
+    return FDrawing ? FDrawing->ChildAt({X, Y}) : nullptr;
+}
+
+QAccessibleInterface* AccessibleCanvas::cellAt(int Row, int Column) const {
+    return Column == 0 ? child(Row) : nullptr;
 }
 
 // "No shapes" rather than the name alone, so that an empty area is told as empty and not as unknown.
@@ -278,4 +286,16 @@ QString ShapeCount(int Count) {
     if (Count == 0)
         return QStringLiteral("no shapes");
     return Count == 1 ? QStringLiteral("1 shape") : QStringLiteral("%1 shapes").arg(Count);
+}
+
+QString ShapesChanged(std::size_t Added, const QString& Newest, std::size_t Gone, std::size_t Count) {
+    const QString Now = ShapeCount(static_cast<int>(std::min<std::size_t>(Count, INT_MAX)));
+    if (Added == 1)
+        return Newest + QStringLiteral(", ") + Now;
+    if (Added > 1)
+        return QStringLiteral("%1 and %2 more, ").arg(Newest).arg(Added - 1) + Now;
+    if (Gone > 0)
+        return ShapeCount(static_cast<int>(std::min<std::size_t>(Gone, INT_MAX))) +
+               QStringLiteral(" removed, ") + Now;
+    return {};
 }

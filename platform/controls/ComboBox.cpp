@@ -1,11 +1,14 @@
 #include "controls/ComboBox.h"
 
 #include "controls/published/ClassInfo.h"
+#include "controls/widget/AccessibleWidget.h"
 #include "controls/widget/WidgetOf.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -15,7 +18,24 @@ namespace {
 // keyboard focus takes the wheel.
 class DropDownList final : public QComboBox {
 public:
-    explicit DropDownList(QWidget* Parent) : QComboBox(Parent) { setFocusPolicy(Qt::StrongFocus); }
+    explicit DropDownList(QWidget* Parent) : QComboBox(Parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        // Qt asks the newest factory first and forgets them all with the application object, so each
+        // list installs this after Qt's own; a second install of it is ignored.
+        QAccessible::installFactory(Accessible);
+        connect(this, &QComboBox::currentIndexChanged, this, [this] { SayChosen(); });
+    }
+
+    static QAccessibleInterface* Accessible(const QString&, QObject* Object);
+
+private:
+    // A reader speaks a list's value when the list takes the focus, but not when an arrow key or the
+    // wheel changes it there, so the new value is said. While the list is open, its items are spoken
+    // as they take the focus themselves.
+    void SayChosen() {
+        if (hasFocus() && !(view() != nullptr && view()->isVisible()))
+            Say(*this, currentText());
+    }
 
 protected:
     void wheelEvent(QWheelEvent* Event) override {
@@ -25,6 +45,60 @@ protected:
             Event->ignore();
     }
 };
+
+// A list as a reader sees it: its value is the shown item, which it reads as the list's text. Qt's own
+// account offers the value only through an interface its bridge does not export, so a reader finds none.
+class AccessibleList final : public AccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AccessibleList(QComboBox* List) : AccessibleWidget(List, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        if (Type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return AccessibleWidget::interface_cast(Type);
+    }
+    QString text(QAccessible::Text What) const override {
+        return What == QAccessible::Value ? Shown() : AccessibleWidget::text(What);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State State = AccessibleWidget::state();
+        State.expandable = true;
+        State.expanded = List().view() != nullptr && List().view()->isVisible();
+        return State;
+    }
+
+    // The shown item's text, which the user cannot edit or select.
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override {
+        const QString Text = Shown();
+        Start = std::clamp(Start, 0, static_cast<int>(Text.size()));
+        End = std::clamp(End < 0 ? static_cast<int>(Text.size()) : End, Start, static_cast<int>(Text.size()));
+        return Text.mid(Start, End - Start);
+    }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int Offset, int* Start, int* End) const override {
+        *Start = *End = Offset;
+        return {};
+    }
+
+private:
+    const QComboBox& List() const { return static_cast<const QComboBox&>(*widget()); }
+    QString Shown() const { return List().currentText(); }
+};
+
+QAccessibleInterface* DropDownList::Accessible(const QString&, QObject* Object) {
+    auto* List = dynamic_cast<DropDownList*>(Object);
+    return List == nullptr ? nullptr : new AccessibleList(List);
+}
 
 QComboBox& ComboBoxOf(const TComboBox& ComboBox) {
     return static_cast<QComboBox&>(WidgetOf(ComboBox));

@@ -124,17 +124,23 @@ public:
     // Made once assistive technology listens or asks.
     AccessibleDrawing& Drawing() {
         if (FDrawing == nullptr)
-            FDrawing = new AccessibleDrawing(
-                *this, FOwner.Canvas, [this] { RecordWhole(); }, FOwner.FShown.has_value());
+            FDrawing = new AccessibleDrawing(*this, [this](DisplayList& Into) { return List(Into); });
         return *FDrawing;
     }
 
-    // Told of each record of the canvas; nothing is done while nobody listens.
-    void Recorded(bool Whole, std::size_t Same) {
+    // Told after each paint; the shapes are listed again only once a reader wants them.
+    void Painted() {
+        if (FDrawing != nullptr)
+            FDrawing->Painted();
+    }
+
+    // Told after each Repaint, which is how a program shows what it changed: a reader that listens is
+    // told at once. With nobody listening, this costs a call and a test.
+    void Repainted() {
         if (QAccessible::isActive())
-            Drawing().Recorded(Whole, Same);
-        else if (FDrawing != nullptr)
-            FDrawing->Unheard(Whole);
+            Drawing().Repainted();
+        else
+            Painted();
     }
 
 protected:
@@ -166,21 +172,13 @@ private:
     // A paint event: Repaint's own writes what the canvas recorded; any other runs OnPaint.
     void PaintArea(QPainter& Painter, const QRegion& Region);
 
-    // A record of the whole area that writes nothing, as Repaint's first half makes; what the screen shows
-    // is no longer known to be the record.
-    void RecordWhole() {
-        if (!isVisible() || PaintSession::Lent(FOwner.Canvas))
-            return;
-        FOwner.FShown.reset();
-        bool Whole = false;
-        std::size_t Same = 0;
-        {
-            PaintSession Record(FOwner.Canvas, ToTRect(rect()));
-            FOwner.RunOnPaint(Record);
-            Whole = Record.Recorded();
-            Same = Record.Same();
-        }
-        Recorded(Whole, Same);
+    // Every figure the handler draws, wherever it lies, into Into; not while the area paints.
+    bool List(DisplayList& Into) {
+        if (PaintSession::Lent(FOwner.Canvas))
+            return false;
+        PaintSession Listing(FOwner.Canvas, Into);
+        FOwner.RunOnPaint(Listing);
+        return Listing.Recorded();
     }
 
     TPaintBox& FOwner;
@@ -220,18 +218,16 @@ void TPaintBox::Repaint() {
     const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
     FShown.reset();
     QRegion Changed;
-    std::size_t Same = 0;
     {
         PaintSession Record(Canvas, Now.Box);
         RunOnPaint(Record);
         if (!Record.Recorded()) {
             // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
             // of the whole area that draws directly what it cannot record.
-            AreaOf(*this).Recorded(false, 0);
             Widget.repaint();
+            AreaOf(*this).Repainted();
             return;
         }
-        Same = Record.Same();
         if (!Known)
             Changed = Widget.rect();
         else
@@ -240,7 +236,7 @@ void TPaintBox::Repaint() {
     }
     if (Changed.isEmpty()) {
         FShown = Now;
-        AreaOf(*this).Recorded(true, Same);
+        AreaOf(*this).Repainted();
         return;
     }
     FPending = Now;
@@ -249,7 +245,7 @@ void TPaintBox::Repaint() {
     // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
     FPending.reset();
     // Once the pixels are there, so that a reader sent to a new shape finds it drawn.
-    AreaOf(*this).Recorded(true, Same);
+    AreaOf(*this).Repainted();
 }
 
 void PaintTo(TPaintBox& Box, QImage& Image, const TRect& Clip, Rendering How) {
@@ -306,7 +302,7 @@ bool PaintBoxWidget::Paint(QPainter& Painter, const TRect& ClipRect, Rendering H
         FOwner.RunOnPaint(Session);
         Recorded = Session.Recorded();
     }
-    this->Recorded(Recorded && Contains(ClipRect, ToTRect(rect())), 0);
+    Painted();
     return Recorded;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/Dispatch.h"
 #include "controls/published/ClassInfo.h"
+#include "controls/widget/AccessibleWidget.h"
 #include "controls/widget/WidgetOf.h"
 #include "forms/reading/FormBuilding.h"
 #include "forms/reading/FormReader.h"
@@ -67,7 +68,7 @@ public:
     // an application's windows among its frames.
     static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
         auto* Window = dynamic_cast<FormWindow*>(Object);
-        return Window == nullptr ? nullptr : new QAccessibleWidget(Window, QAccessible::Window);
+        return Window == nullptr ? nullptr : new AccessibleWidget(Window, QAccessible::Window);
     }
 
     // The first time, the window shows all on its screen. Before it shows, Qt knows no frame, so the frame

@@ -200,20 +200,17 @@ def shapes(bus, pid, display, scale):
     problems = []
     if canvas.label != f"{AREA}, no shapes":
         problems.append(f'the empty area is named "{canvas.label}", not "{AREA}, no shapes"')
-    # What the bridge reports against what the X server has: the ratio of the window's true width to
-    # the width the bridge gives it.
+    # The bridge must give every place in the screen's own pixels, as the X server does.
     frame_box = frame.extents()
-    ratio = geometry[2] / frame_box[2]
-    if ratio not in (1, scale):
-        problems.append(f"the window is {geometry[2]} pixels wide on the X screen and {frame_box[2]} to the "
-                        f"bridge, a ratio of {ratio}: neither 1 nor the scale {scale}")
-    print(f"at scale {scale}, the bridge gives the window as {frame_box}, the X server as {geometry}: "
-          f"{'true screen pixels' if ratio == 1 else 'logical pixels, each ' + str(ratio) + ' screen pixels'}")
+    if frame_box != geometry:
+        problems.append(f"the bridge gives the window as {frame_box}, the X server as {geometry}: not the "
+                        f"screen's pixels at scale {scale}")
+    print(f"at scale {scale}, the bridge gives the window as {frame_box}, the X server as {geometry}")
     area = canvas.extents()
-    inside = canvas.extents(WINDOW)
 
     def on_screen(x, y):
-        return geometry[0] + round((inside[0] + x) * ratio), geometry[1] + round((inside[1] + y) * ratio)
+        """The screen pixel at the top left of the area's own pixel (x, y)."""
+        return area[0] + round(x * scale), area[1] + round(y * scale)
 
     cases = [(k, c) for k in range(len(KINDS)) for c in range(len(COLOURS))]
     drawn = []
@@ -234,7 +231,7 @@ def shapes(bus, pid, display, scale):
                 "mousemove", *map(str, on_screen(*end)), "mouseup", "1")
         drawn.append((f"{COLOURS[colour]} {KINDS[kind].lower()}",
                       f"{right - left} by {bottom - top} pixels at {left}, {top}",
-                      (area[0] + left, area[1] + top, right - left, bottom - top)))
+                      (*on_screen(left, top), round((right - left) * scale), round((bottom - top) * scale))))
         deadline = time.monotonic() + DEADLINE
         while not any(m == "ChildrenChanged" for m, _, _ in heard) and time.monotonic() < deadline:
             pump(0.05)

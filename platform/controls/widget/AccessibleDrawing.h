@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/widget/AccessibleWidget.h"
 #include "graphics/render/DisplayList.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -14,36 +14,36 @@
 #include <vector>
 
 class QWidget;
-class TCanvas;
 
-// What assistive technology is told of a paint box's drawing: the figures of the last paint that
-// recorded the whole area, each a child of the area's accessible canvas, and what changes. A child's
-// interface is made only when a reader asks for it, or when its arrival is announced to one.
+// What assistive technology is told of a paint box's drawing: every figure its handler draws but the
+// background, wherever it lies, each a child of the area's accessible canvas, oldest first, and what
+// changes. The figures are listed by running the handler into a list of this drawing's own, so those
+// out of view are still the drawing's; only they are not showing. A child's interface is made only when
+// a reader asks for it, or when its arrival is announced to one.
 class AccessibleDrawing final : public QObject {
 public:
-    // Record, when called, has the canvas record a paint of the whole area without writing it, for a
-    // reader that asks while the canvas holds only part of one; it reports back through Recorded or
-    // Unheard. Whole says whether the canvas already holds such a record.
-    AccessibleDrawing(QWidget& Area, const TCanvas& Canvas, std::function<void()> Record, bool Whole);
+    // List has the area's handler draw into the list given; it says whether every figure is there.
+    AccessibleDrawing(QWidget& Area, std::function<bool(DisplayList&)> List);
     ~AccessibleDrawing() override;
 
-    // After each record of the canvas while assistive technology listens: Whole where it holds every
-    // figure of the whole area; Same, of a comparison, how many figures at its start are unchanged.
-    void Recorded(bool Whole, std::size_t Same);
-    // After a record that nobody listened to.
-    void Unheard(bool Whole);
+    // After a paint that nobody listened to: the shapes are listed again when next asked for.
+    void Painted() { FListed = false; }
+    // After a repaint while a reader listens: the shapes are listed now, and what changed is told.
+    void Repainted();
 
-    // The shapes, oldest first; brought up to date first where the canvas recorded unheard.
+    // The shapes, oldest first; listed first where a paint may have changed them.
     int Count();
     QAccessibleInterface* Child(int Index);
     int IndexOf(const QAccessibleInterface* Child) const;
-    // The newest shape whose box holds the point, in screen coordinates.
-    QAccessibleInterface* ChildAt(QPoint Global);
+    // The newest shape with a pixel of its own at Screen, a point in the screen's pixels.
+    QAccessibleInterface* ChildAt(QPoint Screen);
 
     // What a shape's interface tells; Index is within the count.
     QString Name(std::size_t Index) const;
     QString Description(std::size_t Index) const;
     QRect ScreenRect(std::size_t Index) const;
+    // Whether a pixel of the shape lies within the area.
+    bool InView(std::size_t Index) const;
     bool Holds(std::size_t Index) const { return Index < FShapes.size(); }
     QWidget& Area() const { return FArea; }
 
@@ -51,41 +51,58 @@ public:
     std::size_t Made() const { return FMade; }
 
 private:
-    void Update();
-    // Takes the canvas's record as the shapes, telling what changed where Announce; Same is how many
-    // shapes at the start are known to be unchanged.
-    void Take(bool Announce, std::size_t Same);
-    void Forget(std::size_t Index, bool Announce);
+    // Lists the shapes where a paint may have changed them, telling what changed where Tell.
+    void List(bool Tell);
+    void Forget(std::size_t Index, bool Tell);
 
     QWidget& FArea;
-    const TCanvas& FCanvas;
-    std::function<void()> FRecord;
+    std::function<bool(DisplayList&)> FList;
     DisplayList FShapes;
+    // The list a listing draws into, kept so that a listing allocates nothing once it has grown.
+    DisplayList FListing;
     // By a shape's index, its interface's id, or 0 where none is made.
     std::vector<QAccessible::Id> FIds;
     std::size_t FMade{};
-    // Whether the record before the shapes starts with the background.
-    std::size_t FFirst{};
-    // Whether the shapes are those of the last whole record.
-    bool FCurrent{};
-    // Whether the canvas's record is the shapes, after FFirst: then a comparison's count of unchanged
-    // figures counts unchanged shapes too.
-    bool FMatches{};
-    // Whether the canvas's record is of the whole area.
-    bool FWhole{};
-    bool FUpdating{};
+    // Whether FShapes is what the handler drew at its last run.
+    bool FListed{};
+    // Set while the handler lists, which may ask the drawing again.
+    bool FInHandler{};
 };
 
 // The drawing area as a canvas whose children are its shapes, and whose name says how many it holds.
-class AccessibleCanvas final : public QAccessibleWidget {
+// It offers them as a table of one column too, a shape a row: a reader that looks for what is under the
+// pointer asks a table once where it would otherwise ask every child in turn.
+class AccessibleCanvas final : public AccessibleWidget, public QAccessibleTableInterface {
 public:
     AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing);
 
+    void* interface_cast(QAccessible::InterfaceType Type) override;
     QString text(QAccessible::Text What) const override;
     int childCount() const override;
     QAccessibleInterface* child(int Index) const override;
     int indexOfChild(const QAccessibleInterface* Child) const override;
     QAccessibleInterface* childAt(int X, int Y) const override;
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int Row, int Column) const override;
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return childCount(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
     const AccessibleDrawing* Drawing() const { return FDrawing.data(); }
 
@@ -95,3 +112,7 @@ private:
 
 // The words for a drawing's count of shapes, as the canvas's name ends with them.
 QString ShapeCount(int Count);
+
+// What is said once a repaint has changed the shapes: of those that came, Added, the newest named
+// Newest; of those that went, Gone; and how many there are now, Count. Empty where none changed.
+QString ShapesChanged(std::size_t Added, const QString& Newest, std::size_t Gone, std::size_t Count);

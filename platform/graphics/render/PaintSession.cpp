@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -89,6 +90,13 @@ PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect)
     FCanvas.FSession = this;
 }
 
+PaintSession::PaintSession(TCanvas& Canvas, DisplayList& Into)
+    : FCanvas(Canvas), FPainter(nullptr), FList(&Into), FClipRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+      FHow(Rendering::Chosen), FMode(Mode::List) {
+    Into.clear();
+    FCanvas.FSession = this;
+}
+
 PaintSession::~PaintSession() {
     FCanvas.FSession = nullptr;
     try {
@@ -123,6 +131,13 @@ void PaintSession::Draw(const DisplayItem& Item) {
                 WriteNow(Recorded);
         }
         break;
+    case Mode::List:
+        try {
+            FList->push_back(Item);
+        } catch (const std::bad_alloc&) {
+            FMode = Mode::Done;
+        }
+        return;
     case Mode::AsTheyCome:
         break;
     case Mode::Done:
@@ -135,12 +150,9 @@ void PaintSession::Draw(const DisplayItem& Item) {
 void PaintSession::RecordInPlace(const DisplayItem& Item) {
     DisplayList& Items = FCanvas.FMemory->Items;
     if (FCount == Items.size()) {
-        FSame = std::min(FSame, FCount);
         Items.emplace_back(Item);
         FChanged.Add(Item.Box(), FClipRect);
     } else if (DisplayItem& Old = Items[FCount]; FDiffers || Old != Item) {
-        if (!FDiffers)
-            FSame = FCount;
         FDiffers = true;
         FChanged.Add(Old.Box(), FClipRect);
         FChanged.Add(Item.Box(), FClipRect);
@@ -157,7 +169,6 @@ void PaintSession::Finish() {
         for (std::size_t Index = FCount; Index < Items.size(); ++Index)
             FChanged.Add(Items[Index].Box(), FClipRect);
         Items.resize(FCount);
-        FSame = std::min(FSame, FCount);
         FRecorded = true;
         return;
     }
@@ -168,6 +179,9 @@ void PaintSession::Finish() {
         return;
     case Mode::Discard:
         FCanvas.FMemory->Items.clear();
+        return;
+    case Mode::List:
+        FRecorded = true;
         return;
     case Mode::AsTheyCome:
         // A paint of no figures still lays what lies under them.
@@ -205,11 +219,6 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     for (const DisplayItem& Item : Items)
         Figures.Add(Item, Clip);
     Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen);
-}
-
-const DisplayList& PaintSession::RecordOf(const TCanvas& Canvas) {
-    static const DisplayList None;
-    return Canvas.FMemory ? Canvas.FMemory->Items : None;
 }
 
 bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {

@@ -75,6 +75,10 @@ public:
     // A paint that records its figures and writes none, for a control that needs to know what changed
     // before it asks for pixels: WriteRecorded writes them afterwards.
     PaintSession(TCanvas& Canvas, const TRect& ClipRect);
+    // A paint that lists into Into every figure the handler draws, wherever it lies, and writes nothing:
+    // what the drawing holds, as opposed to what is in view. Its clip is the whole plane, so that the
+    // canvas leaves no figure out; the canvas's own record is left as it was.
+    PaintSession(TCanvas& Canvas, DisplayList& Into);
     // Finishes the paint if Finish has not, leaving out only what could not be written.
     ~PaintSession();
 
@@ -105,9 +109,6 @@ public:
     // from those the canvas held from its paint before. Those compared are figure by figure, in order:
     // from the first that differs on, every figure of either paint is in the damage.
     const Damage& Changed() const { return FChanged; }
-    // After Finish, where Recorded: of a comparison, how many figures at the start are those the canvas
-    // held from its paint before.
-    std::size_t Same() const { return FSame; }
 
     // Writes, cut to Clip, the figures that the canvas holds from its last paint, as that paint would
     // have written them there; over Backdrop, as SetBackdrop lays it, when one is given.
@@ -118,9 +119,6 @@ public:
     // Box, so that the platform need paint nothing under them there.
     static bool StartsOpaque(const TCanvas& Canvas, const TRect& Box);
 
-    // The figures that the canvas holds from its last paint, in order; none before its first.
-    static const DisplayList& RecordOf(const TCanvas& Canvas);
-
 private:
     // What the paint does with each figure it is given.
     enum class Mode : std::uint8_t {
@@ -130,6 +128,8 @@ private:
         Record,
         // Records, to drop them all: what the figures cost before any pixel is written, for measuring.
         Discard,
+        // Lists every figure into a list of the caller's; writes nothing.
+        List,
         // Writes each at once, oldest first.
         AsTheyCome,
         // Takes no more: finished, or a comparison that ran out of memory.
@@ -143,15 +143,16 @@ private:
     void LayBackdrop(const DisplayItem* First);
 
     TCanvas& FCanvas;
-    // None where the paint compares.
+    // None where the paint compares or lists.
     QPainter* FPainter;
+    // Where the paint lists, the caller's list.
+    DisplayList* FList{};
     TRect FClipRect;
     Rendering FHow;
     Mode FMode;
     // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
     bool FDiffers{};
-    std::size_t FSame{static_cast<std::size_t>(-1)};
     bool FRecorded{};
     Damage FChanged;
     Overdraw FFigures;
