@@ -57,17 +57,24 @@ bool Covers(const DisplayItem& Shape, std::int64_t X, std::int64_t Y, std::vecto
     return X >= Row.Start && X < Row.End;
 }
 
-// One shape as assistive technology sees it: a graphic, which the AT-SPI bridge gives as an image, the
-// role a screen reader speaks by its name and description. It keeps only its index, so that it stays
-// valid while the drawing keeps that shape, and is no longer once the drawing has gone.
-class AccessibleShape final : public QAccessibleInterface {
+// What a point of the drawing offers as a cell of the canvas's table: Qt's bridge reads a cell's
+// place in the table without asking whether there is a cell, so every answer to the table is one.
+class DrawingCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    AccessibleShape(AccessibleDrawing& Drawing, std::size_t Index) : FDrawing(&Drawing), FIndex(Index) {}
+    explicit DrawingCell(AccessibleDrawing& Drawing) : FDrawing(&Drawing) {}
 
-    std::size_t Index() const { return FIndex; }
-    const AccessibleDrawing* Drawing() const { return FDrawing.data(); }
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        return Type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                       : nullptr;
+    }
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
 
-    bool isValid() const override { return FDrawing && FDrawing->Holds(FIndex); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         return FDrawing ? FDrawing->Area().window()->windowHandle() : nullptr;
@@ -84,6 +91,24 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<AccessibleDrawing> FDrawing;
+};
+
+// One shape as assistive technology sees it: a graphic, which the AT-SPI bridge gives as an image, the
+// role a screen reader speaks by its name and description. It keeps only its index, so that it stays
+// valid while the drawing keeps that shape, and is no longer once the drawing has gone.
+class AccessibleShape final : public DrawingCell {
+public:
+    AccessibleShape(AccessibleDrawing& Drawing, std::size_t Index) : DrawingCell(Drawing), FIndex(Index) {}
+
+    std::size_t Index() const { return FIndex; }
+    const AccessibleDrawing* Drawing() const { return FDrawing.data(); }
+
+    bool isValid() const override { return FDrawing && FDrawing->Holds(FIndex); }
+    int rowIndex() const override { return static_cast<int>(FIndex); }
     QString text(QAccessible::Text What) const override {
         if (!isValid())
             return {};
@@ -96,7 +121,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return isValid() ? FDrawing->ScreenRect(FIndex) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     // A shape out of view is still the drawing's, but not on screen.
@@ -108,8 +132,31 @@ public:
     }
 
 private:
-    QPointer<AccessibleDrawing> FDrawing;
     std::size_t FIndex;
+};
+
+// The drawing area where no shape covers it, as the answer to what is under a point there. A reader
+// that finds nothing under the pointer looks at every shape in turn instead, which with many shapes
+// takes seconds a move. It is the area itself to a reader, but none of its children.
+class AccessibleUncovered final : public DrawingCell {
+public:
+    using DrawingCell::DrawingCell;
+
+    bool isValid() const override { return FDrawing != nullptr; }
+    int rowIndex() const override { return -1; }
+    QString text(QAccessible::Text What) const override {
+        QAccessibleInterface* Area = parent();
+        return Area == nullptr ? QString() : Area->text(What);
+    }
+    QRect rect() const override {
+        QAccessibleInterface* Area = parent();
+        return Area == nullptr ? QRect() : Area->rect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Canvas; }
+    QAccessible::State state() const override {
+        QAccessibleInterface* Area = parent();
+        return Area == nullptr ? QAccessible::State() : Area->state();
+    }
 };
 
 void Tell(QAccessibleInterface* Interface, QAccessible::Event What) {
@@ -129,6 +176,14 @@ AccessibleDrawing::~AccessibleDrawing() {
     for (const QAccessible::Id Id : FIds)
         if (Id != 0)
             QAccessible::deleteAccessibleInterface(Id);
+    if (FUncovered != 0)
+        QAccessible::deleteAccessibleInterface(FUncovered);
+}
+
+QAccessibleInterface* AccessibleDrawing::Uncovered() {
+    if (FUncovered == 0)
+        FUncovered = QAccessible::registerAccessibleInterface(new AccessibleUncovered(*this));
+    return QAccessible::accessibleInterface(FUncovered);
 }
 
 void AccessibleDrawing::Repainted() {
@@ -218,7 +273,7 @@ QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Screen) {
     for (std::size_t Index = static_cast<std::size_t>(Count()); Index-- > 0;)
         if (Covers(FShapes[Index], X, Y, Starts))
             return Child(static_cast<int>(Index));
-    return nullptr;
+    return Uncovered();
 }
 
 QString AccessibleDrawing::Name(std::size_t Index) const {
@@ -278,7 +333,8 @@ QAccessibleInterface* AccessibleCanvas::childAt(int X, int Y) const {
 }
 
 QAccessibleInterface* AccessibleCanvas::cellAt(int Row, int Column) const {
-    return Column == 0 ? child(Row) : nullptr;
+    QAccessibleInterface* Cell = Column == 0 && FDrawing ? FDrawing->Child(Row) : nullptr;
+    return Cell != nullptr || !FDrawing ? Cell : FDrawing->Uncovered();
 }
 
 // "No shapes" rather than the name alone, so that an empty area is told as empty and not as unknown.

@@ -71,7 +71,7 @@ private:
 } // namespace
 
 void Say(QWidget& Near, const QString& Text) {
-    if (!QAccessible::isActive() || Text.isEmpty())
+    if (Text.isEmpty())
         return;
     QWidget& Window = *Near.window();
     NoticeHolder* Holder = nullptr;

@@ -33,7 +33,7 @@ private:
     // wheel changes it there, so the new value is said. While the list is open, its items are spoken
     // as they take the focus themselves.
     void SayChosen() {
-        if (hasFocus() && !(view() != nullptr && view()->isVisible()))
+        if (QAccessible::isActive() && hasFocus() && !(view() != nullptr && view()->isVisible()))
             Say(*this, currentText());
     }
 

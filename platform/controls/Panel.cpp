@@ -1,6 +1,7 @@
 #include "controls/Panel.h"
 
 #include "controls/published/ClassInfo.h"
+#include "controls/widget/AccessibleWidget.h"
 #include "controls/widget/WidgetOf.h"
 
 #include <QFrame>
@@ -13,9 +14,15 @@ public:
     explicit PanelWidget(QWidget* Parent) : QFrame(Parent) {
         setFrameStyle(QFrame::Panel | QFrame::Raised);
         setLineWidth(1);
+        // Qt asks the newest factory first and forgets them all with the application object, so each
+        // panel installs this after Qt's own; a second install of it is ignored.
+        QAccessible::installFactory(Accessible);
     }
 
     QString Caption;
+
+    // To Qt a frame is a frame, which a reader takes for a window; a panel is a bar of controls.
+    static QAccessibleInterface* Accessible(const QString&, QObject* Object);
 
 protected:
     void paintEvent(QPaintEvent* Event) override {
@@ -26,6 +33,23 @@ protected:
         Painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
     }
 };
+
+class AccessiblePanel final : public AccessibleWidget {
+public:
+    explicit AccessiblePanel(PanelWidget* Panel) : AccessibleWidget(Panel, QAccessible::ToolBar) {}
+
+    QString text(QAccessible::Text What) const override {
+        const QString& Caption = static_cast<const PanelWidget&>(*widget()).Caption;
+        if (What == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Caption;
+        return AccessibleWidget::text(What);
+    }
+};
+
+QAccessibleInterface* PanelWidget::Accessible(const QString&, QObject* Object) {
+    auto* Panel = dynamic_cast<PanelWidget*>(Object);
+    return Panel == nullptr ? nullptr : new AccessiblePanel(Panel);
+}
 
 PanelWidget& PanelOf(const TPanel& Panel) {
     return static_cast<PanelWidget&>(WidgetOf(Panel));

@@ -11,7 +11,10 @@
 #include <QImage>
 #include <QTest>
 
+#include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +63,15 @@ struct DrawnArea {
     bool Exposed{};
 };
 
+// A box in logical pixels on a screen at the origin, in the screen's own: each edge at the screen pixel
+// nearest it.
+QRect OnScreen(const QRect& Logical, qreal Ratio) {
+    const auto Edge = [Ratio](int Side) { return static_cast<int>(std::lround(Side * Ratio)); };
+    return QRect(QPoint(Edge(Logical.left()), Edge(Logical.top())),
+                 QPoint(Edge(Logical.left() + Logical.width()), Edge(Logical.top() + Logical.height())) -
+                     QPoint(1, 1));
+}
+
 // What the canvas's interface tells of a drawn area.
 class AccessibleDrawingTest : public testing::Test, protected DrawnArea {
 protected:
@@ -93,6 +105,7 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
     ASSERT_EQ(Area->childCount(), static_cast<int>(std::size(Cases)));
     EXPECT_EQ(Name(), "Drawing area, 6 shapes");
     const QPoint Origin = WidgetOf(*Form->Area).mapToGlobal(QPoint());
+    const qreal Ratio = WidgetOf(*Form->Area).devicePixelRatioF();
     for (int Index = 0; Index < Area->childCount(); ++Index) {
         const auto& Case = Cases[Index];
         QAccessibleInterface* Shape = Area->child(Index);
@@ -102,15 +115,13 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
         EXPECT_EQ(Shape->text(QAccessible::Description).toStdString(), Case.Description) << Case.Name;
         const TRect& C = Case.Drawn.Corners;
         const QRect Box = QRect(QPoint(C.Left, C.Top), QPoint(C.Right - 1, C.Bottom - 1)).normalized();
-        EXPECT_EQ(Shape->rect(), Box.translated(Origin)) << Case.Name;
+        EXPECT_EQ(Shape->rect(), OnScreen(Box.translated(Origin), Ratio)) << Case.Name;
         EXPECT_EQ(Shape->parent(), Area) << Case.Name;
         EXPECT_EQ(Shape->childCount(), 0) << Case.Name;
         EXPECT_TRUE(Shape->isValid()) << Case.Name;
         EXPECT_FALSE(Shape->state().invisible) << Case.Name << ": a reader passes over what is invisible";
         EXPECT_EQ(Area->indexOfChild(Shape), Index) << Case.Name;
     }
-    const QPoint InBoth = Origin + QPoint(6, 7); // in the black rectangle and in the white ellipse over it
-    EXPECT_EQ(Area->childAt(InBoth.x(), InBoth.y()), Area->child(5)) << "the newest shape at a point";
 }
 
 TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
@@ -204,6 +215,255 @@ TEST_F(AccessibleDrawingTest, AFirstFigureOtherThanAFillOfTheWholeAreaIsAShape) 
         Form->Area->Repaint();
         EXPECT_EQ(Canvas()->childCount(), Case.Shapes) << Case.What;
     }
+}
+
+// The shape under a point is the newest with a pixel of its own there, whatever boxes hold it, and at
+// every scale the place a shape gives leads back to it. Where no shape is, the area itself is.
+TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
+    enum { Uncovered = -1, Outside = -2 };
+    Figures = {
+        {Figure::Rectangle, {10, 10, 110, 90}, clRed},
+        {Figure::Ellipse, {40, 20, 140, 100}, clBlue},
+        {Figure::Rectangle, {150, 10, 190, 50}, clGreen},
+    };
+    Form->Area->Repaint();
+    QAccessibleInterface* Area = Canvas();
+    ASSERT_EQ(Area->childCount(), 3);
+    const QWidget& Widget = WidgetOf(*Form->Area);
+    const qreal Ratio = Widget.devicePixelRatioF();
+    const struct {
+        const char* Where;
+        QPoint At; // in the area's own pixels
+        int Shape; // or Uncovered, or Outside the area
+    } Cases[] = {
+        {"inside both", {80, 60}, 1},
+        {"in the ellipse's box but outside its curve, over the rectangle", {42, 22}, 0},
+        {"in the ellipse's box but outside its curve, over nothing", {138, 98}, Uncovered},
+        {"on the ellipse's outline at the middle of its left side", {40, 60}, 1},
+        {"one pixel left of that", {39, 60}, 0},
+        {"in the rectangle alone", {12, 12}, 0},
+        {"the last pixel of the last rectangle", {189, 49}, 2},
+        {"one past it", {190, 50}, Uncovered},
+        {"over no shape", {5, 110}, Uncovered},
+        {"the area's last pixel", {199, 119}, Uncovered},
+        {"past the area", {200, 60}, Outside},
+        {"above it", {60, -1}, Outside},
+    };
+    QAccessibleInterface* Bare = dynamic_cast<AccessibleCanvas&>(*Area).Drawing()->Uncovered();
+    ASSERT_NE(Bare, nullptr);
+    EXPECT_EQ(Bare->role(), QAccessible::Canvas);
+    EXPECT_EQ(Bare->text(QAccessible::Name), Area->text(QAccessible::Name));
+    EXPECT_EQ(Bare->rect(), Area->rect());
+    EXPECT_EQ(Bare->parent(), Area);
+    EXPECT_EQ(Area->indexOfChild(Bare), -1) << "none of the area's children";
+    for (const auto& Case : Cases) {
+        // The middle of the pixel on the screen, as a pointer over it would be.
+        const QRect Pixel = OnScreen(QRect(Widget.mapToGlobal(Case.At), QSize(1, 1)), Ratio);
+        QAccessibleInterface* Found = Area->childAt(Pixel.center().x(), Pixel.center().y());
+        QAccessibleInterface* Expected = Case.Shape == Uncovered ? Bare
+                                         : Case.Shape == Outside ? nullptr
+                                                                 : Area->child(Case.Shape);
+        EXPECT_EQ(Found, Expected) << Case.Where;
+    }
+    for (int Index = 0; Index < 3; ++Index) {
+        QAccessibleInterface* Shape = Area->child(Index);
+        const QRect Place = Shape->rect();
+        EXPECT_EQ(Place.width(), std::lround(Place.width() / Ratio) * Ratio) << Index;
+        if (Index != 1) // an ellipse has no pixel of its own at its box's corner
+            EXPECT_EQ(Area->childAt(Place.left(), Place.top()), Shape) << Index;
+    }
+}
+
+// The shapes as a table of one column, a shape a row; every cell the table gives has its place in it,
+// since Qt's bridge reads it without asking whether there is a cell.
+TEST_F(AccessibleDrawingTest, TheShapesAreATableOfOneColumnWhoseEveryCellHasAPlace) {
+    Figures.assign(3, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
+    Form->Area->Repaint();
+    QAccessibleInterface* Area = Canvas();
+    QAccessibleTableInterface* Table = Area->tableInterface();
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->rowCount(), 3);
+    EXPECT_EQ(Table->columnCount(), 1);
+    for (int Row = 0; Row < 3; ++Row) {
+        QAccessibleInterface* Cell = Table->cellAt(Row, 0);
+        ASSERT_EQ(Cell, Area->child(Row));
+        ASSERT_NE(Cell->tableCellInterface(), nullptr) << Row;
+        EXPECT_EQ(Cell->tableCellInterface()->rowIndex(), Row);
+        EXPECT_EQ(Cell->tableCellInterface()->table(), Area);
+    }
+    for (const auto& [Row, Column] : {std::pair{3, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        QAccessibleInterface* Cell = Table->cellAt(Row, Column);
+        ASSERT_NE(Cell, nullptr) << Row << ", " << Column;
+        ASSERT_NE(Cell->tableCellInterface(), nullptr) << Row << ", " << Column;
+        EXPECT_EQ(Cell->tableCellInterface()->rowIndex(), -1) << "no shape's row";
+    }
+}
+
+// A shape out of view is still the drawing's, only not on screen: a resize changes no child.
+TEST_F(AccessibleDrawingTest, AShapeOutOfViewIsStillTheDrawingsButOffScreen) {
+    Figures = {
+        {Figure::Rectangle, {10, 10, 50, 50}, clRed},
+        {Figure::Ellipse, {150, 90, 190, 115}, clBlue},
+        {Figure::Rectangle, {250, 10, 300, 40}, clGreen},
+    };
+    Form->Area->Repaint();
+    QAccessibleInterface* Area = Canvas();
+    ASSERT_EQ(Area->childCount(), 3) << "a shape drawn past the area is the drawing's too";
+    EXPECT_FALSE(Area->child(1)->state().offscreen);
+    EXPECT_TRUE(Area->child(2)->state().offscreen);
+    Form->Area->SetBounds(8, 12, 100, 60);
+    Form->Area->Repaint();
+    EXPECT_EQ(Area->childCount(), 3);
+    EXPECT_EQ(Name(), "Drawing area, 3 shapes");
+    EXPECT_FALSE(Area->child(0)->state().offscreen);
+    EXPECT_TRUE(Area->child(1)->state().offscreen) << "shrunk out of view";
+    EXPECT_FALSE(Area->child(1)->state().invisible) << "still a shape a reader may review";
+}
+
+// What a reader that listens is told, as the bridge would send it.
+class ListenedDrawingTest : public AccessibleDrawingTest {
+protected:
+    struct Heard {
+        QAccessible::Event Type;
+        QAccessible::Role Role;
+        std::string Name;
+        int Index; // within its parent's children; -1 for none
+
+        friend bool operator==(const Heard&, const Heard&) = default;
+        friend std::ostream& operator<<(std::ostream& Out, const Heard& H) {
+            return Out << "{" << H.Type << ", " << H.Role << ", \"" << H.Name << "\", " << H.Index << "}";
+        }
+    };
+
+    void SetUp() override {
+        if (!QAccessible::isActive())
+            GTEST_SKIP() << "Qt tells only while a reader's bus is there (tests/x11/on-accessibility-bus.sh)";
+        AccessibleDrawingTest::SetUp();
+        Listening = this;
+        QAccessible::installUpdateHandler(Hear);
+    }
+    void TearDown() override {
+        QAccessible::installUpdateHandler(nullptr);
+        Listening = nullptr;
+    }
+
+    // What a repaint, as a program makes one, tells a reader that listens.
+    std::vector<Heard> Repainted() {
+        Told.clear();
+        Form->Area->Repaint();
+        return std::exchange(Told, {});
+    }
+
+    static Heard Created(int Index, std::string Name) {
+        return {QAccessible::ObjectCreated, QAccessible::Graphic, std::move(Name), Index};
+    }
+    static Heard Destroyed(int Index, std::string Name) {
+        return {QAccessible::ObjectDestroyed, QAccessible::Graphic, std::move(Name), Index};
+    }
+    static Heard Renamed(std::string Name) {
+        return {QAccessible::NameChanged, QAccessible::Canvas, std::move(Name), 0};
+    }
+    static Heard Said(std::string Text) {
+        return {QAccessible::ObjectShow, QAccessible::Notification, std::move(Text), -1};
+    }
+
+    std::vector<Heard> Told;
+
+private:
+    static void Hear(QAccessibleEvent* Event) {
+        QAccessibleInterface* Told = Event->accessibleInterface();
+        if (Told == nullptr || Listening == nullptr)
+            return;
+        QAccessibleInterface* Parent = Told->parent();
+        Listening->Told.push_back({Event->type(), Told->role(), Told->text(QAccessible::Name).toStdString(),
+                                   Parent == nullptr ? -1 : Parent->indexOfChild(Told)});
+    }
+    static inline ListenedDrawingTest* Listening = nullptr;
+};
+
+TEST_F(ListenedDrawingTest, EachNewShapeIsToldAndSaidByName) {
+    Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}};
+    EXPECT_EQ(Repainted(), (std::vector{Created(0, "Red ellipse"), Renamed("Drawing area, 1 shape"),
+                                        Said("Red ellipse, 1 shape")}));
+    EXPECT_EQ(Repainted(), std::vector<Heard>{}) << "nothing changed";
+    Figures.push_back({Figure::Rectangle, {20, 20, 60, 60}, clGreen});
+    EXPECT_EQ(Repainted(), (std::vector{Created(1, "Green rectangle"), Renamed("Drawing area, 2 shapes"),
+                                        Said("Green rectangle, 2 shapes")}));
+}
+
+// Up to ToldOneByOne shapes at once, each is told; past it, only the count; either way one thing is said.
+TEST_F(ListenedDrawingTest, ManyNewShapesAtOnceAreToldByTheirCountAndSaidOnce) {
+    for (const int Count : {16, 17}) {
+        Figures.clear();
+        Repainted();
+        Figures.assign(Count, Figure{Figure::Rectangle, {10, 10, 20, 20}, clBlue});
+        Figures.back().Brush = clBlack;
+        const std::vector<Heard> Got = Repainted();
+        std::vector<Heard> Expected;
+        if (Count <= 16)
+            for (int Index = 0; Index < Count; ++Index)
+                Expected.push_back(Created(Index, Index + 1 == Count ? "Black rectangle" : "Blue rectangle"));
+        Expected.push_back(Renamed("Drawing area, " + std::to_string(Count) + " shapes"));
+        Expected.push_back(Said("Black rectangle and " + std::to_string(Count - 1) + " more, " +
+                                std::to_string(Count) + " shapes"));
+        EXPECT_EQ(Got, Expected) << Count << " at once";
+    }
+}
+
+// A shape gone is told while it is still there, so that the bridge can name it; one changed in place is
+// another shape, told as gone and come, the count unchanged.
+TEST_F(ListenedDrawingTest, AShapeGoneOrChangedInPlaceIsTold) {
+    Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed},
+               {Figure::Ellipse, {20, 10, 60, 40}, clGreen},
+               {Figure::Rectangle, {30, 10, 70, 40}, clBlue}};
+    Repainted();
+    for (int Index = 0; Index < 3; ++Index)
+        Canvas()->child(Index); // as a reader that has looked at each
+
+    Figures[1].Brush = clBlack;
+    EXPECT_EQ(Repainted(), (std::vector{Destroyed(2, "Blue rectangle"), Destroyed(1, "Green ellipse"),
+                                        Created(1, "Black ellipse"), Created(2, "Blue rectangle"),
+                                        Said("Blue rectangle and 1 more, 3 shapes")}));
+    Figures.pop_back();
+    EXPECT_EQ(Repainted(), (std::vector{Destroyed(2, "Blue rectangle"), Renamed("Drawing area, 2 shapes"),
+                                        Said("1 shape removed, 2 shapes")}));
+    Figures.clear();
+    EXPECT_EQ(Repainted(),
+              (std::vector{Destroyed(1, "Black ellipse"), Destroyed(0, "Red ellipse"),
+                           Renamed("Drawing area, no shapes"), Said("2 shapes removed, no shapes")}));
+}
+
+// A resize or an uncovering paints again without changing the drawing: a reader hears nothing of it.
+TEST_F(ListenedDrawingTest, APaintThatChangesNoShapeTellsNothing) {
+    Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}, {Figure::Rectangle, {150, 80, 190, 110}, clBlue}};
+    Repainted();
+    Told.clear();
+    Form->Area->SetBounds(8, 12, 100, 60);
+    QImage Part(40, 40, QImage::Format_RGB32);
+    PaintTo(*Form->Area, Part, {0, 0, 40, 40});
+    EXPECT_EQ(Canvas()->childCount(), 2);
+    EXPECT_EQ(Told, std::vector<Heard>{});
+    EXPECT_EQ(Repainted(), std::vector<Heard>{});
+}
+
+TEST(ShapesChanged, SaysWhatCameOrWentAndHowManyThereAreNow) {
+    const struct {
+        std::size_t Added;
+        const char* Newest;
+        std::size_t Gone;
+        std::size_t Count;
+        const char* Said;
+    } Cases[] = {
+        {0, "", 0, 4, ""},
+        {1, "Red ellipse", 0, 1, "Red ellipse, 1 shape"},
+        {1, "Red ellipse", 1, 7, "Red ellipse, 7 shapes"},
+        {2, "Blue rectangle", 0, 2, "Blue rectangle and 1 more, 2 shapes"},
+        {0, "", 1, 0, "1 shape removed, no shapes"},
+        {0, "", 3, 2, "3 shapes removed, 2 shapes"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ShapesChanged(Case.Added, Case.Newest, Case.Gone, Case.Count).toStdString(), Case.Said)
+            << Case.Said;
 }
 
 } // namespace

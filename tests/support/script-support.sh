@@ -127,3 +127,88 @@ CONF
     wait_for 20 "the session bus starting" line_written "$run_dir/session-address"
     session=$(head -n 1 "$run_dir/session-address")
 }
+
+# Processes whose parent is $1.
+children_of() {
+    local stat rest
+    for stat in /proc/[0-9]*/stat; do
+        rest=$(cat "$stat" 2>/dev/null) || continue
+        rest=${rest##*) }
+        read -r _ parent _ <<<"$rest"
+        [[ $parent == "$1" ]] && { stat=${stat#/proc/}; echo "${stat%/stat}"; }
+    done
+    return 0
+}
+
+# What start_accessibility_bus needs, or a skip that names the package: dbus-daemon, at-spi2-core's
+# launcher and registry (in launcher and registryd), and in python the python3 with the D-Bus module
+# and GLib's bindings. Those belong to the distribution's python3, which another earlier in PATH lacks.
+need_accessibility_bus() {
+    command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
+    launcher=$(atspi_helper at-spi-bus-launcher)
+    registryd=$(atspi_helper at-spi2-registryd)
+    [[ -n $launcher && -n $registryd ]] \
+        || skip "at-spi-bus-launcher or at-spi2-registryd is not installed (Debian package at-spi2-core)"
+    python=
+    local candidate
+    for candidate in python3 /usr/bin/python3; do
+        if command -v "$candidate" >/dev/null && "$candidate" -c 'import dbus' 2>/dev/null; then
+            python=$candidate
+            break
+        fi
+    done
+    [[ -n $python ]] || skip "no python3 with the D-Bus module (Debian packages python3 and python3-dbus)"
+    "$python" -c 'from gi.repository import GLib' 2>/dev/null \
+        || skip "no python3 with GLib's bindings, which listening for signals needs (Debian package python3-gi)"
+}
+
+# The accessibility bus of at-spi-bus-launcher on the run's session bus, with the registry beside it:
+# the bus's address in a11y, the registry's pid in registry_pid. After need_accessibility_bus, start_xvfb
+# and start_session_bus. Every process started through on_run, set here unless the script has set it,
+# then sees only the run's own display, buses and runtime folder (where the launcher puts the bus's
+# socket), and none of the desktop's settings: a plain command and not a function, so that $! is the
+# process itself.
+start_accessibility_bus() {
+    local launcher_pid a11y_daemon tree
+    tree=$(dirname -- "${BASH_SOURCE[0]}")/../x11/accessible-tree.py
+    mkdir -p -m 0700 "$run_dir/runtime"
+    [[ -v on_run ]] || on_run=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY
+        DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session" XDG_RUNTIME_DIR="$run_dir/runtime"
+        XDG_CONFIG_HOME="$run_dir/config" GSETTINGS_BACKEND=memory)
+    "${on_run[@]}" "$launcher" --launch-immediately >"$run_dir/launcher.log" 2>&1 &
+    launcher_pid=$!
+    started+=("$launcher_pid")
+    # The launcher takes its name on the session bus a moment after it starts, later still on a loaded
+    # machine: until then the bus has no owner for it and no service file to start one from.
+    a11y_bus_owned() {
+        alive "$launcher_pid" || fail "the accessibility bus launcher ended at start: $(cat "$run_dir/launcher.log")"
+        a11y=$("$python" "$tree" bus "$session" 2>"$run_dir/a11y-bus-query.log")
+    }
+    wait_for 20 "the accessibility bus launcher taking its name on the session bus" a11y_bus_owned
+    # The launcher's own bus daemon goes before it: the launcher then reaps it, where it would leave it
+    # behind if it went first.
+    a11y_daemon=$(children_of "$launcher_pid")
+    [[ $a11y_daemon =~ ^[0-9]+$ ]] || fail "at-spi-bus-launcher has not one child, its bus, but '$a11y_daemon'"
+    started+=("$a11y_daemon")
+    # Started here rather than by the bus, so that it is the run's to stop: a registry the bus starts
+    # outlives the bus.
+    "${on_run[@]}" AT_SPI_BUS_ADDRESS="$a11y" "$registryd" >"$run_dir/registry.log" 2>&1 &
+    registry_pid=$!
+    started+=("$registry_pid")
+    "$python" "$tree" registry "$a11y" "$registry_pid" || fail "the registry did not start"
+}
+
+# For run_ended, once the run's own are stopped: whatever the buses started carries the run's runtime
+# folder in its environment, and is stopped, failing the run.
+stop_left_running() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$run_dir/runtime"; then
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            say "FAIL: process $pid ($(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")) was left running; stopping it"
+            stop "$pid"
+            run_status=1
+        fi
+    done
+}

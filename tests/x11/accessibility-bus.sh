@@ -23,90 +23,20 @@ take_program "$@"
 # --- What this needs ---------------------------------------------------------------------------
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
-command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
-launcher=$(atspi_helper at-spi-bus-launcher)
-registryd=$(atspi_helper at-spi2-registryd)
-[[ -n $launcher && -n $registryd ]] \
-    || skip "at-spi-bus-launcher or at-spi2-registryd is not installed (Debian package at-spi2-core)"
-# The D-Bus module belongs to the distribution's python3, which another python3 earlier in PATH lacks.
-python=
-for candidate in python3 /usr/bin/python3; do
-    if command -v "$candidate" >/dev/null && "$candidate" -c 'import dbus' 2>/dev/null; then
-        python=$candidate
-        break
-    fi
-done
-[[ -n $python ]] || skip "no python3 with the D-Bus module (Debian packages python3 and python3-dbus)"
-"$python" -c 'from gi.repository import GLib' 2>/dev/null \
-    || skip "no python3 with GLib's bindings, which listening for signals needs (Debian package python3-gi)"
+need_accessibility_bus
 command -v xdotool >/dev/null || skip "xdotool is not installed (Debian package xdotool)"
 
 # --- Everything started here is stopped here, whatever happens ---------------------------------
 
 start_run atspi accessibility-bus-run "logs are"
-mkdir -m 0700 "$run_dir/runtime"
 
-# Processes whose parent is $1.
-children_of() {
-    local stat rest
-    for stat in /proc/[0-9]*/stat; do
-        rest=$(cat "$stat" 2>/dev/null) || continue
-        rest=${rest##*) }
-        read -r _ parent _ <<<"$rest"
-        [[ $parent == "$1" ]] && { stat=${stat#/proc/}; echo "${stat%/stat}"; }
-    done
-    return 0
-}
-
-# Once the run's own are stopped: whatever the buses started carries the run's runtime folder in its
-# environment.
-run_ended() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$run_dir/runtime"; then
-            pid=${environ#/proc/}
-            pid=${pid%/environ}
-            say "FAIL: process $pid ($(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")) was left running; stopping it"
-            stop "$pid"
-            run_status=1
-        fi
-    done
-}
+run_ended() { stop_left_running; }
 
 # --- The display and the buses -----------------------------------------------------------------
 
 start_xvfb 2560x1600
 start_session_bus
-
-# Every process from here on sees only the run's own display, buses and runtime folder (where the
-# launcher puts the accessibility bus's socket), and none of the desktop's settings. A plain command
-# and not a function, so that $! is the process itself and not a shell around it.
-on_run=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_QPA_PLATFORM -u QT_ACCESSIBILITY
-    DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session" XDG_RUNTIME_DIR="$run_dir/runtime"
-    XDG_CONFIG_HOME="$run_dir/config" GSETTINGS_BACKEND=memory)
-
-"${on_run[@]}" "$launcher" --launch-immediately >"$run_dir/launcher.log" 2>&1 &
-launcher_pid=$!
-started+=("$launcher_pid")
-# The launcher takes its name on the session bus a moment after it starts, later still on a loaded
-# machine: until then the bus has no owner for it and no service file to start one from.
-a11y_bus_owned() {
-    alive "$launcher_pid" || fail "the accessibility bus launcher ended at start: $(cat "$run_dir/launcher.log")"
-    a11y=$("$python" "$here/accessible-tree.py" bus "$session" 2>"$run_dir/a11y-bus-query.log")
-}
-wait_for 20 "the accessibility bus launcher taking its name on the session bus" a11y_bus_owned
-# The launcher's own bus daemon goes before it: the launcher then reaps it, where it would leave it
-# behind if it went first.
-a11y_daemon=$(children_of "$launcher_pid")
-[[ $a11y_daemon =~ ^[0-9]+$ ]] || fail "at-spi-bus-launcher has not one child, its bus, but '$a11y_daemon'"
-started+=("$a11y_daemon")
-
-# Started here rather than by the bus, so that it is this shell's to stop: a registry the bus starts
-# outlives the bus.
-"${on_run[@]}" AT_SPI_BUS_ADDRESS="$a11y" "$registryd" >"$run_dir/registry.log" 2>&1 &
-registry_pid=$!
-started+=("$registry_pid")
-"$python" "$here/accessible-tree.py" registry "$a11y" "$registry_pid" || fail "the registry did not start"
+start_accessibility_bus
 say "Xvfb on $display, session bus $session, accessibility bus $a11y, registry pid $registry_pid"
 
 # --- The program on it ---------------------------------------------------------------------------

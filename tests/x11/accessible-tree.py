@@ -30,6 +30,7 @@ TITLE = "Pellandor - Shapes"
 AREA = "Drawing area"
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
+TEXT = "org.a11y.atspi.Text"
 EVENTS = "org.a11y.atspi.Event.Object"
 SCREEN, WINDOW = 0, 1
 # AT-SPI's number for an image, which a screen reader goes by; Qt names the role "graphic".
@@ -94,6 +95,16 @@ class Node:
         return f'{self.role} "{self.label}"'
 
 
+def text_of(node):
+    """The whole of a node's text, or None where it offers none."""
+    try:
+        count = int(node.obj.Get(TEXT, "CharacterCount", dbus_interface="org.freedesktop.DBus.Properties",
+                                 timeout=CALL_TIMEOUT))
+        return str(node.obj.GetText(0, count, dbus_interface=TEXT, timeout=CALL_TIMEOUT))
+    except dbus.exceptions.DBusException:
+        return None
+
+
 def application_of(bus, pid):
     registry = Node(bus, REGISTRY, ROOT)
     for name, path in registry.children:
@@ -131,14 +142,26 @@ def check(bus, pid):
     window = next(n for n, d in tree if d == 1 and n.label == TITLE)
     if window.role != "frame":
         problems.append(f'the window "{TITLE}" has the role {window.role}, not frame')
-    areas = [n for n, _ in below(bus, window) if n.label.startswith(AREA)]
+    # A reader takes any frame for a window: there must be just the one.
+    frames = [str(n) for n, d in tree if n.role == "frame" and d > 1]
+    if frames:
+        problems.append(f"objects inside the window have the window's role: {', '.join(frames)}")
+    inside = below(bus, window)
+    areas = [n for n, _ in inside if n.label.startswith(AREA)]
     if not areas:
         problems.append(f'no object named "{AREA}" is below the window "{TITLE}"')
     elif not any(a.role == "canvas" for a in areas):
         problems.append(f'the object named "{AREA}" has the role {", ".join(a.role for a in areas)}, not canvas')
+    if not any(n.role == "tool bar" for n, _ in inside):
+        problems.append("the bar above the drawing is no tool bar")
+    # Each list reads its value as its text, which is what a reader speaks of a list.
+    values = [text_of(n) for n, _ in inside if n.role == "combo box"]
+    if values != ["Ellipse", "Red"]:
+        problems.append(f"the lists read {values}, not the values they show, ['Ellipse', 'Red']")
     if problems:
         fail(problems + [f"the tree of {app}:"] + ["  " * d + str(n) for n, d in tree])
-    print(f'{app}: its window is a frame "{TITLE}", with a canvas "{AREA}" below it')
+    print(f'{app}: its window is the one frame, "{TITLE}", with a tool bar, lists that read their values, '
+          f'and a canvas "{AREA}" below it')
 
 
 # The program's lists, in order, and how a shape's name says its kind.
@@ -203,9 +226,21 @@ def shapes(bus, pid, display, scale):
     # The bridge must give every place in the screen's own pixels, as the X server does.
     frame_box = frame.extents()
     if frame_box != geometry:
-        problems.append(f"the bridge gives the window as {frame_box}, the X server as {geometry}: not the "
-                        f"screen's pixels at scale {scale}")
+        # Every place below is found from the bridge's: none can be right.
+        fail([f"the bridge gives the window as {frame_box}, the X server as {geometry}: not the "
+              f"screen's pixels at scale {scale}"])
     print(f"at scale {scale}, the bridge gives the window as {frame_box}, the X server as {geometry}")
+    # The bar and the lists at their designed places in the window, each scaled; the bar as wide as it.
+    inside = [n for n, _ in below(bus, frame)]
+    bars = [n for n in inside if n.role == "tool bar"]
+    lists = [n for n in inside if n.role == "combo box"]
+    designed = [(bars[:1], (0, 0, None, 33)), (lists[:1], (120, 6, 145, 21)), (lists[1:2], (336, 6, 145, 21))]
+    for found, (x, y, w, h) in designed:
+        want = (frame_box[0] + round(x * scale), frame_box[1] + round(y * scale),
+                frame_box[2] if w is None else round(w * scale), round(h * scale))
+        seen = found[0].extents() if found else None
+        if seen != want:
+            problems.append(f"the {found[0] if found else 'missing object'} is at {seen} on the screen, not {want}")
     area = canvas.extents()
 
     def on_screen(x, y):

@@ -35,8 +35,11 @@ public:
     int Count();
     QAccessibleInterface* Child(int Index);
     int IndexOf(const QAccessibleInterface* Child) const;
-    // The newest shape with a pixel of its own at Screen, a point in the screen's pixels.
+    // The newest shape with a pixel of its own at Screen, a point in the screen's pixels; where there is
+    // none in the area, Uncovered.
     QAccessibleInterface* ChildAt(QPoint Screen);
+    // The area where no shape covers it: none of its children, but what is under such a point.
+    QAccessibleInterface* Uncovered();
 
     // What a shape's interface tells; Index is within the count.
     QString Name(std::size_t Index) const;
@@ -63,6 +66,7 @@ private:
     // By a shape's index, its interface's id, or 0 where none is made.
     std::vector<QAccessible::Id> FIds;
     std::size_t FMade{};
+    QAccessible::Id FUncovered{};
     // Whether FShapes is what the handler drew at its last run.
     bool FListed{};
     // Set while the handler lists, which may ask the drawing again.
@@ -71,7 +75,8 @@ private:
 
 // The drawing area as a canvas whose children are its shapes, and whose name says how many it holds.
 // It offers them as a table of one column too, a shape a row: a reader that looks for what is under the
-// pointer asks a table once where it would otherwise ask every child in turn.
+// pointer asks a table once where it would otherwise ask every child in turn. Qt's bridge reads a cell
+// without asking whether there is one, so a row that is no shape's is the uncovered area's.
 class AccessibleCanvas final : public AccessibleWidget, public QAccessibleTableInterface {
 public:
     AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing);
@@ -104,7 +109,7 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
-    const AccessibleDrawing* Drawing() const { return FDrawing.data(); }
+    AccessibleDrawing* Drawing() const { return FDrawing.data(); }
 
 private:
     QPointer<AccessibleDrawing> FDrawing;

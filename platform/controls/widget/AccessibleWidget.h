@@ -17,7 +17,7 @@ public:
     QRect rect() const override;
 };
 
-// Says Text to a reader that listens, as a notification of Near's window: the one kind of object a
-// screen reader speaks wherever the focus is. Nothing shows on screen and the focus stays where it is.
-// A notification said while the last is still being spoken replaces it.
+// Says Text to a reader, as a notification of Near's window: the one kind of object a screen reader
+// speaks wherever the focus is. Nothing shows on screen and the focus stays where it is. For callers
+// that know a reader listens: the notification is made the first time.
 void Say(QWidget& Near, const QString& Text);
