@@ -16,10 +16,7 @@ source "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/../tests/support/s
 bench=$(readlink -f -- "$1")
 shift
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
-command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed (Debian package dbus-daemon)"
-launcher=$(atspi_helper at-spi-bus-launcher)
-registryd=$(atspi_helper at-spi2-registryd)
-[[ -n $launcher && -n $registryd ]] || skip "at-spi2-core's daemons are not installed (Debian package at-spi2-core)"
+need_accessibility_bus
 
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/pellandor-a11y-bench.XXXXXX")
 started=()
@@ -37,21 +34,10 @@ start_session_bus
 common=(env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u QT_ACCESSIBILITY -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON
     DISPLAY="$display" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS="$session" XDG_RUNTIME_DIR="$run_dir"
     XDG_CONFIG_HOME="$run_dir/config" GSETTINGS_BACKEND=memory)
-# The accessibility bus as a desktop offers it, and the registry on it, started here so that neither
-# is started behind the run's back nor outlives it.
-"${common[@]}" "$launcher" --launch-immediately >"$run_dir/launcher.log" 2>&1 &
-launcher_pid=$!
-started+=("$launcher_pid")
-a11y_address() {
-    a11y=$(dbus-send --bus="$session" --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-        org.a11y.Bus.GetAddress 2>/dev/null) && [[ -n ${a11y// /} ]]
-}
-wait_for 20 "the accessibility bus starting" a11y_address
-a11y=${a11y// /}
-"${common[@]}" AT_SPI_BUS_ADDRESS="$a11y" "$registryd" >"$run_dir/registry.log" 2>&1 &
-started+=($!)
-sleep 1
-filter=--benchmark_filter='^(Release/100000shapes|Walk/100000shapes)'
+# The accessibility bus as a desktop offers it, with its registry: as the programs below see it.
+on_run=("${common[@]}")
+start_accessibility_bus
+filter=--benchmark_filter='^(Release/(1000|100000)shapes|Walk/100000shapes)'
 for mode in off on; do
     extra=()
     [[ $mode == on ]] && extra=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)

@@ -186,36 +186,48 @@ QAccessibleInterface* AccessibleDrawing::Uncovered() {
     return QAccessible::accessibleInterface(FUncovered);
 }
 
-void AccessibleDrawing::Repainted() {
+void AccessibleDrawing::Repainted(bool Listed) {
     FListed = false;
-    List(true);
+    if (FArea.isVisible() && (Listed || RunHandler()))
+        Take(true);
 }
 
 // Only a shown area is listed: its handler may rely on what its program makes before the window shows.
 // A listing that cannot be made, in a paint or out of memory, leaves the shapes as they were.
 void AccessibleDrawing::List(bool Tell) {
-    if (FListed || FInHandler || !FArea.isVisible())
-        return;
+    if (!FListed && FArea.isVisible() && RunHandler())
+        Take(Tell);
+}
+
+bool AccessibleDrawing::RunHandler() {
+    if (FInHandler)
+        return false;
     FInHandler = true;
     const bool Whole = FList(FListing);
     FInHandler = false;
-    if (!Whole)
-        return;
+    return Whole;
+}
+
+void AccessibleDrawing::Take(bool Tell) {
     FListed = true;
     const std::size_t First =
         !FListing.empty() && IsBackground(FListing.front(), ToTRect(FArea.rect())) ? 1 : 0;
     const std::size_t Count = FListing.size() - First;
-    const std::size_t Before = FShapes.size();
-    const auto Listed = FListing.begin() + static_cast<std::ptrdiff_t>(First);
+    const std::size_t Before = Shapes();
+    const auto Was = FFigures.begin() + static_cast<std::ptrdiff_t>(FFirst);
     const std::size_t Same = static_cast<std::size_t>(
-        std::mismatch(FShapes.begin(), FShapes.end(), Listed, FListing.end()).first - FShapes.begin());
+        std::mismatch(Was, FFigures.end(), FListing.begin() + static_cast<std::ptrdiff_t>(First),
+                      FListing.end())
+            .first -
+        Was);
     if (Same == Before && Same == Count)
         return;
     // Those gone are told while they are still there, which the bridge needs to name them.
     const bool OneByOne = Tell && std::max(Before, Count) - Same <= ToldOneByOne;
     for (std::size_t Index = std::min(Before, FIds.size()); Index-- > Same;)
         Forget(Index, OneByOne);
-    FShapes.assign(Listed, FListing.end());
+    std::swap(FFigures, FListing);
+    FFirst = First;
     if (!Tell)
         return;
     // Told only now, since the bridge asks the canvas how many it holds.
@@ -239,7 +251,7 @@ void AccessibleDrawing::Forget(std::size_t Index, bool Tell) {
 
 int AccessibleDrawing::Count() {
     List(QAccessible::isActive());
-    return static_cast<int>(std::min<std::size_t>(FShapes.size(), INT_MAX));
+    return static_cast<int>(std::min<std::size_t>(Shapes(), INT_MAX));
 }
 
 QAccessibleInterface* AccessibleDrawing::Child(int Index) {
@@ -271,18 +283,18 @@ QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Screen) {
         return nullptr;
     std::vector<std::int64_t> Starts;
     for (std::size_t Index = static_cast<std::size_t>(Count()); Index-- > 0;)
-        if (Covers(FShapes[Index], X, Y, Starts))
+        if (Covers(Shape(Index), X, Y, Starts))
             return Child(static_cast<int>(Index));
     return Uncovered();
 }
 
 QString AccessibleDrawing::Name(std::size_t Index) const {
-    const DisplayItem& Shape = FShapes[Index];
+    const DisplayItem& Shape = this->Shape(Index);
     return ColourName(Shape.Brush) + QLatin1Char(' ') + KindName(Shape.Kind);
 }
 
 QString AccessibleDrawing::Description(std::size_t Index) const {
-    const DisplayItem& Shape = FShapes[Index];
+    const DisplayItem& Shape = this->Shape(Index);
     return QStringLiteral("%1 by %2 pixels at %3, %4")
         .arg(static_cast<qint64>(Shape.Right) - Shape.Left)
         .arg(static_cast<qint64>(Shape.Bottom) - Shape.Top)
@@ -291,12 +303,12 @@ QString AccessibleDrawing::Description(std::size_t Index) const {
 }
 
 QRect AccessibleDrawing::ScreenRect(std::size_t Index) const {
-    const DisplayItem& Shape = FShapes[Index];
+    const DisplayItem& Shape = this->Shape(Index);
     return ScreenPixels(FArea, ToQRect(Shape.Box()));
 }
 
 bool AccessibleDrawing::InView(std::size_t Index) const {
-    return Overlap(FShapes[Index].Box(), ToTRect(FArea.rect()));
+    return Overlap(Shape(Index).Box(), ToTRect(FArea.rect()));
 }
 
 AccessibleCanvas::AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing)

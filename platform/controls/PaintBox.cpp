@@ -134,11 +134,16 @@ public:
             FDrawing->Painted();
     }
 
+    // Where a reader listens, what a Repaint lists every figure into as it records them, which costs
+    // much less than running the handler again; none while nobody listens.
+    DisplayList* Listing() { return QAccessible::isActive() ? &Drawing().Listing() : nullptr; }
+
     // Told after each Repaint, which is how a program shows what it changed: a reader that listens is
-    // told at once. With nobody listening, this costs a call and a test.
-    void Repainted() {
+    // told at once, of the figures Listed where the Repaint listed them. With nobody listening, this
+    // costs a test.
+    void Repainted(bool Listed) {
         if (QAccessible::isActive())
-            Drawing().Repainted();
+            Drawing().Repainted(Listed);
         else
             Painted();
     }
@@ -178,7 +183,7 @@ private:
             return false;
         PaintSession Listing(FOwner.Canvas, Into);
         FOwner.RunOnPaint(Listing);
-        return Listing.Recorded();
+        return Listing.Listed();
     }
 
     TPaintBox& FOwner;
@@ -218,16 +223,18 @@ void TPaintBox::Repaint() {
     const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
     FShown.reset();
     QRegion Changed;
+    bool Listed = false;
     {
-        PaintSession Record(Canvas, Now.Box);
+        PaintSession Record(Canvas, Now.Box, AreaOf(*this).Listing());
         RunOnPaint(Record);
         if (!Record.Recorded()) {
             // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
             // of the whole area that draws directly what it cannot record.
             Widget.repaint();
-            AreaOf(*this).Repainted();
+            AreaOf(*this).Repainted(false);
             return;
         }
+        Listed = Record.Listed();
         if (!Known)
             Changed = Widget.rect();
         else
@@ -236,7 +243,7 @@ void TPaintBox::Repaint() {
     }
     if (Changed.isEmpty()) {
         FShown = Now;
-        AreaOf(*this).Repainted();
+        AreaOf(*this).Repainted(Listed);
         return;
     }
     FPending = Now;
@@ -245,7 +252,7 @@ void TPaintBox::Repaint() {
     // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
     FPending.reset();
     // Once the pixels are there, so that a reader sent to a new shape finds it drawn.
-    AreaOf(*this).Repainted();
+    AreaOf(*this).Repainted(Listed);
 }
 
 void PaintTo(TPaintBox& Box, QImage& Image, const TRect& Clip, Rendering How) {

@@ -17,6 +17,14 @@ TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2
     throw std::logic_error("the canvas is only drawn on while its control paints");
 }
 
+// A figure that misses the clip is passed by, so that a paint that lists every figure still sees it.
+void HandOver(PaintSession& Target, const DisplayItem& Item) {
+    if (Overlap(Item.Box(), Target.ClipRect()))
+        Target.Draw(Item);
+    else if (!IsEmpty(Item.Box()))
+        Target.PassBy(Item);
+}
+
 } // namespace
 
 TCanvas::TCanvas() = default;
@@ -34,27 +42,18 @@ TRect TCanvas::ClipRect() const {
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
-    PaintSession& Target = Session();
-    if (!Overlap(Rect, Target.ClipRect()))
-        return;
     const QRgb Colour = ToRgb(Brush.Color);
-    Target.Draw({Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, FigureKind::Fill});
+    HandOver(Session(), {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, FigureKind::Fill});
 }
 
 void TCanvas::Rectangle(const TRect& Rect) {
-    PaintSession& Target = Session();
     const TRect Box = Spanned(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    if (!Overlap(Box, Target.ClipRect()))
-        return;
-    Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
-                 FigureKind::Rectangle});
+    HandOver(Session(), {Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
+                         FigureKind::Rectangle});
 }
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
-    PaintSession& Target = Session();
     const TRect Box = Spanned(X1, Y1, X2, Y2);
-    if (!Overlap(Box, Target.ClipRect()))
-        return;
-    Target.Draw({Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
-                 FigureKind::Ellipse});
+    HandOver(Session(), {Box.Left, Box.Top, Box.Right, Box.Bottom, ToRgb(Brush.Color), ToRgb(Pen.Color),
+                         FigureKind::Ellipse});
 }

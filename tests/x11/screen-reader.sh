@@ -49,9 +49,10 @@ grep -qxF -- "$scenario" <<<"$scenarios" || { say "no scenario '$scenario'; ther
 
 # --- One Orca at a time ------------------------------------------------------------------------
 
-# Orca counts every process named orca of the user's, on the whole machine. The processes of the run
-# inherit the lock, and all of them are stopped at its end.
-exec {turn}>>"${TMPDIR:-/tmp}/pellandor-screen-reader-$(id -u).lock"
+# Orca counts every process named orca of the user's, on the whole machine. Runs take turns by a lock
+# on this script itself, so that no lock file is left behind; the processes of the run inherit it, and
+# all of them are stopped at its end.
+exec {turn}<"${BASH_SOURCE[0]}"
 flock -w 600 "$turn" || skip "another run of this script held its turn for 600 s"
 others=$(pgrep -d ' ' -u "$(id -u)" -x orca) || true
 [[ -z $others ]] || skip "another Orca of this user runs (pid $others), beside which Orca does not start"
@@ -59,7 +60,7 @@ others=$(pgrep -d ' ' -u "$(id -u)" -x orca) || true
 # --- Everything started here is stopped here, whatever happens ---------------------------------
 
 x_socket_inode=
-start_run screen-reader screen-reader-run "logs and what Orca said are"
+start_run screen-reader "screen-reader-run/$scenario-scale-$scale" "logs and what Orca said are"
 mkdir -m 0700 "$run_dir/runtime" "$run_dir/config" "$run_dir/data" "$run_dir/cache" "$run_dir/home"
 
 # Once the run's own are stopped: whatever the buses, speech-dispatcher or Orca started carries the run's
@@ -182,6 +183,8 @@ scenario_failure() {
 }
 if ! "${on_run[@]}" "$python" "$here/spoken.py" scenario "$scenario" "$orca_log" "$program" \
     "$run_dir/program.log" "$scale" 2>"$run_dir/driver-errors.log" | tee "$run_dir/speech.log"; then
+    # Each thing Orca said amiss, before the line that sums them up.
+    head -n -1 "$run_dir/driver-errors.log" | sed "s/^spoken.py: /$script_name:   /" >&2
     fail "$(scenario_failure)"
 fi
 alive "$orca_pid" || fail "Orca ended during the scenario: $(head -c 2000 "$run_dir/orca-output.log")"

@@ -308,6 +308,30 @@ def drag(program, start, end):
                            "mousemove", *program.on_screen(*end), "mouseup", "1")
 
 
+def click(program, x, y):
+    return lambda: xdotool("mousemove", *program.on_screen(x, y), "click", "1")
+
+
+class Expectations:
+    """What a scenario requires of what Orca said, each miss a line of the failure."""
+
+    def __init__(self, listener):
+        self.listener = listener
+        self.problems = []
+
+    def said(self, description, step, wanted, unwanted=(), timeout=STEP_TIMEOUT):
+        """Takes the step; every text of wanted must be among what Orca said, in that order, and no
+        text of unwanted may be part of anything it said."""
+        said = self.listener.take(description, step, timeout)
+        found = iter(said)
+        if not all(any(text == heard for heard in found) for text in wanted):
+            self.problems.append(f"after {description}, Orca said {said}, not {list(wanted)} in that order")
+        for text in unwanted:
+            if any(text in heard for heard in said):
+                self.problems.append(f"after {description}, Orca said {said}, with {text!r} in it")
+        return said
+
+
 def explore(program, listener):
     listener.take("key Tab", key(program, "Tab"))
     listener.take("key Down", key(program, "Down"))
@@ -321,26 +345,71 @@ def explore(program, listener):
     listener.take("mouse to (125, 95): where both shapes are", move(program, 125, 95))
     listener.take("mouse to (400, 250): no shape", move(program, 400, 250))
     listener.take("mouse to (50, 45): the first shape again", move(program, 50, 45))
+    return []
+
+
+def lists(program, listener):
+    """Each list's value as it takes the focus, and each new value as an arrow key chooses it."""
+    expect = Expectations(listener)
+    expect.said("key Tab", key(program, "Tab"), ["Colour combo box.", "Red."])
+    expect.said("key Down", key(program, "Down"), ["notification Green."])
+    expect.said("key Down", key(program, "Down"), ["notification Blue."])
+    expect.said("key Up", key(program, "Up"), ["notification Green."])
+    expect.said("key Home", key(program, "Home"), ["notification Red."])
+    expect.said("key Home again, which changes nothing", key(program, "Home"), [], ["notification"])
+    expect.said("key Tab", key(program, "Tab"), ["Select a shape combo box.", "Ellipse."])
+    expect.said("key End", key(program, "End"), ["notification Rectangle."])
+    return expect.problems
+
+
+def shapes(program, listener):
+    """Each new shape said by name; under the pointer, the topmost shape with a pixel there."""
+    expect = Expectations(listener)
+    expect.said("drag from (30, 30) to (150, 110): a red ellipse", drag(program, (30, 30), (150, 110)),
+                ["notification Red ellipse, 1 shape."])
+    listener.take("key Down on the kind list", key(program, "Down"))
+    listener.take("key Tab", key(program, "Tab"))
+    listener.take("key Down on the colour list", key(program, "Down"))
+    expect.said("drag from (230, 160) to (100, 70): a green rectangle over it",
+                drag(program, (230, 160), (100, 70)), ["notification Green rectangle, 2 shapes."])
+    expect.said("a click at (300, 40), which draws nothing", click(program, 300, 40), [], ["notification"])
+    expect.said("mouse to (50, 70): the ellipse only", move(program, 50, 70), ["Red ellipse image."])
+    expect.said("mouse to (125, 95): both, the rectangle on top", move(program, 125, 95),
+                ["Green rectangle image."], ["Red ellipse"])
+    expect.said("mouse to (140, 40): in the ellipse's box, outside its curve", move(program, 140, 40),
+                ["Drawing area, 2 shapes canvas."], ["ellipse"])
+    expect.said("mouse to (50, 70): the ellipse again", move(program, 50, 70), ["Red ellipse image."])
+    return expect.problems
+
+
+def quiet(log, seconds, limit):
+    """Waits until Orca has logged nothing for seconds, at most limit; the seconds it took."""
+    began = last = time.monotonic()
+    while time.monotonic() - last < seconds and time.monotonic() - began < limit:
+        if log.records():
+            last = time.monotonic()
+        time.sleep(0.05)
+    return time.monotonic() - began
 
 
 def crowd(program, listener):
-    """Many shapes, then the pointer over blank drawing, over a shape, and a key."""
+    """2,000 shapes, then the pointer over one, over none and a key, each timed from the step."""
     commands = []
     for number in range(2000):
         x, y = 10 + (number * 7) % 400, 10 + (number * 13) % 200
         commands += ["mousemove", *program.on_screen(x, y), "mousedown", "1",
                      "mousemove", *program.on_screen(x + 8, y + 6), "mouseup", "1"]
-    started = time.monotonic()
     subprocess.run(["xdotool", *map(str, commands)], check=True, timeout=600)
-    print(f"2000 drags in {time.monotonic() - started:.1f}s")
-    listener.take("settle", lambda: None, 20)
-    listener.take("mouse to (500, 280): no shape", move(program, 500, 280), 20)
-    listener.take("mouse to (12, 12): a shape", move(program, 12, 12), 20)
-    listener.take("mouse to (505, 270): no shape", move(program, 505, 270), 20)
-    listener.take("key Tab", key(program, "Tab"), 20)
+    # A hand draws a few shapes a second, not thousands: Orca works through the burst before the timing.
+    print(f"Orca was busy with the 2,000 drags for {quiet(listener.log, 2, 300):.1f}s")
+    expect = Expectations(listener)
+    expect.said("mouse to (500, 280): no shape", move(program, 500, 280), ["Drawing area, 2000 shapes canvas."])
+    expect.said("mouse to (12, 12): a shape", move(program, 12, 12), ["Red ellipse image."])
+    expect.said("key Tab", key(program, "Tab"), ["Colour combo box.", "Red."])
+    return expect.problems
 
 
-SCENARIOS = {"explore": explore, "crowd": crowd}
+SCENARIOS = {"explore": explore, "lists": lists, "shapes": shapes, "crowd": crowd}
 
 
 def play(name, debug_log, program_path, program_log, scale):
@@ -361,7 +430,7 @@ def play(name, debug_log, program_path, program_log, scale):
         said = listener.take(f"start the program at scale {scale:g}", start, WINDOW_TIMEOUT)
         if not any(text.startswith(TITLE) for text in said):
             fail(f'Orca did not speak the window "{TITLE}" within {WINDOW_TIMEOUT}s of the program starting')
-        SCENARIOS[name](program, listener)
+        problems = SCENARIOS[name](program, listener)
         if program.process.poll() is not None:
             fail(f"the program ended during the scenario with status {program.process.returncode}")
     finally:
@@ -369,6 +438,10 @@ def play(name, debug_log, program_path, program_log, scale):
             program.stop()
     spoken = sum(len(texts) for _, texts in listener.heard)
     print(f"{name}: {len(listener.heard)} steps, {spoken} utterances")
+    if problems:
+        for line in problems:
+            print(f"spoken.py: {line}", file=sys.stderr)
+        fail(f"{len(problems)} of what Orca said in {name} was not as a listener needs it")
 
 
 def main(argv):

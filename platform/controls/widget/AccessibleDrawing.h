@@ -28,8 +28,11 @@ public:
 
     // After a paint that nobody listened to: the shapes are listed again when next asked for.
     void Painted() { FListed = false; }
-    // After a repaint while a reader listens: the shapes are listed now, and what changed is told.
-    void Repainted();
+    // For a repaint while a reader listens, to list every figure its handler draws into.
+    DisplayList& Listing() { return FListing; }
+    // After that repaint: what changed is told. Where Listed, the repaint listed the figures as it went;
+    // otherwise they are listed now.
+    void Repainted(bool Listed);
 
     // The shapes, oldest first; listed first where a paint may have changed them.
     int Count();
@@ -47,7 +50,7 @@ public:
     QRect ScreenRect(std::size_t Index) const;
     // Whether a pixel of the shape lies within the area.
     bool InView(std::size_t Index) const;
-    bool Holds(std::size_t Index) const { return Index < FShapes.size(); }
+    bool Holds(std::size_t Index) const { return Index < Shapes(); }
     QWidget& Area() const { return FArea; }
 
     // How many shapes' interfaces are alive: for checks that none is made before it is asked for.
@@ -56,18 +59,28 @@ public:
 private:
     // Lists the shapes where a paint may have changed them, telling what changed where Tell.
     void List(bool Tell);
+    // Has the handler draw into FListing; says whether every figure is there.
+    bool RunHandler();
+    // Takes FListing as the figures, telling what changed where Tell.
+    void Take(bool Tell);
+    std::size_t Shapes() const { return FFigures.size() - FFirst; }
+    const DisplayItem& Shape(std::size_t Index) const { return FFigures[FFirst + Index]; }
     void Forget(std::size_t Index, bool Tell);
 
     QWidget& FArea;
     std::function<bool(DisplayList&)> FList;
-    DisplayList FShapes;
-    // The list a listing draws into, kept so that a listing allocates nothing once it has grown.
+    // What the handler drew at its last listing, the background first where it drew one: then the
+    // shapes start at FFirst, 1.
+    DisplayList FFigures;
+    std::size_t FFirst{};
+    // What a listing draws into, to be compared with FFigures and then take its place; kept, so that a
+    // listing allocates nothing once both have grown.
     DisplayList FListing;
     // By a shape's index, its interface's id, or 0 where none is made.
     std::vector<QAccessible::Id> FIds;
     std::size_t FMade{};
     QAccessible::Id FUncovered{};
-    // Whether FShapes is what the handler drew at its last run.
+    // Whether FFigures is what the handler would draw now.
     bool FListed{};
     // Set while the handler lists, which may ask the drawing again.
     bool FInHandler{};

@@ -72,7 +72,7 @@ Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool 
 }
 
 PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
-    : FCanvas(Canvas), FPainter(&Painter), FClipRect(ClipRect), FHow(How),
+    : FCanvas(Canvas), FPainter(&Painter), FListing(nullptr), FClipRect(ClipRect), FHow(How),
       FMode(How == Rendering::Discarded ? Mode::Discard : Mode::Record) {
     // Every figure is made of filled rectangles.
     FPainter->setPen(Qt::NoPen);
@@ -84,16 +84,19 @@ PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& Clip
 }
 
 // Without memory to record in, nothing is recorded, and the paint says so.
-PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect)
-    : FCanvas(Canvas), FPainter(nullptr), FClipRect(ClipRect), FHow(Rendering::Chosen),
+PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect, DisplayList* Listing)
+    : FCanvas(Canvas), FPainter(nullptr), FListing(Listing), FClipRect(ClipRect), FHow(Rendering::Chosen),
       FMode(HasMemory(Canvas.FMemory) ? Mode::Compare : Mode::Done) {
+    if (FListing != nullptr)
+        FListing->clear();
     FCanvas.FSession = this;
 }
 
-PaintSession::PaintSession(TCanvas& Canvas, DisplayList& Into)
-    : FCanvas(Canvas), FPainter(nullptr), FList(&Into), FClipRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-      FHow(Rendering::Chosen), FMode(Mode::List) {
-    Into.clear();
+PaintSession::PaintSession(TCanvas& Canvas, DisplayList& Listing)
+    : FCanvas(Canvas), FPainter(nullptr),
+      FListing(&Listing), FClipRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, FHow(Rendering::Chosen),
+      FMode(Mode::List) {
+    Listing.clear();
     FCanvas.FSession = this;
 }
 
@@ -114,7 +117,9 @@ void PaintSession::Draw(const DisplayItem& Item) {
             RecordInPlace(Item);
         } catch (const std::bad_alloc&) {
             FMode = Mode::Done;
+            return;
         }
+        PassBy(Item);
         return;
     case Mode::Record:
     case Mode::Discard:
@@ -132,11 +137,7 @@ void PaintSession::Draw(const DisplayItem& Item) {
         }
         break;
     case Mode::List:
-        try {
-            FList->push_back(Item);
-        } catch (const std::bad_alloc&) {
-            FMode = Mode::Done;
-        }
+        PassBy(Item);
         return;
     case Mode::AsTheyCome:
         break;
@@ -159,6 +160,14 @@ void PaintSession::RecordInPlace(const DisplayItem& Item) {
         Old = Item;
     }
     ++FCount;
+}
+
+void PaintSession::List(const DisplayItem& Item) {
+    try {
+        FListing->push_back(Item);
+    } catch (const std::bad_alloc&) {
+        FListing = nullptr;
+    }
 }
 
 void PaintSession::Finish() {

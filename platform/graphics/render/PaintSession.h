@@ -73,12 +73,13 @@ public:
     PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
                  Rendering How = Rendering::Chosen);
     // A paint that records its figures and writes none, for a control that needs to know what changed
-    // before it asks for pixels: WriteRecorded writes them afterwards.
-    PaintSession(TCanvas& Canvas, const TRect& ClipRect);
-    // A paint that lists into Into every figure the handler draws, wherever it lies, and writes nothing:
-    // what the drawing holds, as opposed to what is in view. Its clip is the whole plane, so that the
-    // canvas leaves no figure out; the canvas's own record is left as it was.
-    PaintSession(TCanvas& Canvas, DisplayList& Into);
+    // before it asks for pixels: WriteRecorded writes them afterwards. Where Listing is given, it also
+    // lists there every figure the handler draws, in the clip or not, as the paint below does.
+    PaintSession(TCanvas& Canvas, const TRect& ClipRect, DisplayList* Listing = nullptr);
+    // A paint that lists into Listing every figure the handler draws, wherever it lies, and writes
+    // nothing: what the drawing holds, as opposed to what is in view. Its clip is the whole plane, so
+    // that the canvas leaves no figure out; the canvas's own record is left as it was.
+    PaintSession(TCanvas& Canvas, DisplayList& Listing);
     // Finishes the paint if Finish has not, leaving out only what could not be written.
     ~PaintSession();
 
@@ -94,6 +95,11 @@ public:
     // paint writes figures as they come. If the record cannot grow, the paint writes what it recorded
     // and goes on writing each figure as it comes.
     void Draw(const DisplayItem& Item);
+    // Takes a figure that misses the clip: only a paint that lists has a use for it.
+    void PassBy(const DisplayItem& Item) {
+        if (FListing != nullptr)
+            List(Item);
+    }
 
     // What the painter has under the clip where the platform leaves it unpainted: Backdrop is laid over
     // the clip before the first figure is written, unless that figure is an opaque fill of the whole
@@ -105,6 +111,8 @@ public:
 
     // After Finish: whether the canvas holds every figure of this paint, in order, and nothing else.
     bool Recorded() const { return FRecorded; }
+    // After Finish, of a paint given a listing: whether it holds every figure the handler drew, in order.
+    bool Listed() const { return FListing != nullptr && FRecorded; }
     // After Finish, where Recorded: within the clip, the boxes where this paint's figures may differ
     // from those the canvas held from its paint before. Those compared are figure by figure, in order:
     // from the first that differs on, every figure of either paint is in the damage.
@@ -128,7 +136,7 @@ private:
         Record,
         // Records, to drop them all: what the figures cost before any pixel is written, for measuring.
         Discard,
-        // Lists every figure into a list of the caller's; writes nothing.
+        // Lists every figure, and does nothing else.
         List,
         // Writes each at once, oldest first.
         AsTheyCome,
@@ -137,6 +145,8 @@ private:
     };
 
     void RecordInPlace(const DisplayItem& Item);
+    // Out of memory, the listing is given up, and the paint goes on without it.
+    void List(const DisplayItem& Item);
     void StartWritingAsTheyCome();
     void WriteNow(const DisplayItem& Item);
     // Lays the backdrop, once, under the figures that First (or null, for none) starts.
@@ -145,8 +155,8 @@ private:
     TCanvas& FCanvas;
     // None where the paint compares or lists.
     QPainter* FPainter;
-    // Where the paint lists, the caller's list.
-    DisplayList* FList{};
+    // Where the paint lists, the caller's list; none once it could not grow.
+    DisplayList* FListing;
     TRect FClipRect;
     Rendering FHow;
     Mode FMode;
