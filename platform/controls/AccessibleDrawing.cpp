@@ -234,8 +234,12 @@ void AccessibleDrawing::Take(bool Tell) {
     if (OneByOne)
         for (std::size_t Index = Same; Index < Count; ++Index)
             ::Tell(Child(static_cast<int>(Index)), QAccessible::ObjectCreated);
-    if (Count != Before)
+    if (Count != Before) {
         ::Tell(QAccessible::queryAccessibleInterface(&FArea), QAccessible::NameChanged);
+        // A reader keeps the name of the uncovered area as it last heard it, as it does the area's.
+        if (FUncovered != 0)
+            ::Tell(QAccessible::accessibleInterface(FUncovered), QAccessible::NameChanged);
+    }
     Say(FArea, ShapesChanged(Count - Same, Count > Same ? Name(Count - 1) : QString(), Before - Same, Count));
 }
 

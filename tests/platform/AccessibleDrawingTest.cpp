@@ -391,6 +391,17 @@ TEST_F(ListenedDrawingTest, EachNewShapeIsToldAndSaidByName) {
                                         Said("Green rectangle, 2 shapes")}));
 }
 
+// A reader that has met the uncovered area keeps its name too, so it hears the new count of both.
+TEST_F(ListenedDrawingTest, TheUncoveredAreaIsRenamedWithTheArea) {
+    Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}};
+    Repainted();
+    dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Uncovered();
+    Figures.push_back({Figure::Rectangle, {20, 20, 60, 60}, clGreen});
+    const Heard Uncovered{QAccessible::NameChanged, QAccessible::Canvas, "Drawing area, 2 shapes", -1};
+    EXPECT_EQ(Repainted(), (std::vector{Created(1, "Green rectangle"), Renamed("Drawing area, 2 shapes"),
+                                        Uncovered, Said("Green rectangle, 2 shapes")}));
+}
+
 // Up to ToldOneByOne shapes at once, each is told; past it, only the count; either way one thing is said.
 TEST_F(ListenedDrawingTest, ManyNewShapesAtOnceAreToldByTheirCountAndSaidOnce) {
     for (const int Count : {16, 17}) {

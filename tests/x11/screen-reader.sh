@@ -181,7 +181,7 @@ scenario_failure() {
     if alive "$orca_pid"; then printf '; Orca still runs'; else printf '; Orca has ended: %s' "$(head -c 2000 "$run_dir/orca-output.log")"; fi
     [[ ! -s $run_dir/program.log ]] || printf '; the program said: %s' "$(head -c 2000 "$run_dir/program.log")"
 }
-if ! "${on_run[@]}" "$python" "$here/spoken.py" scenario "$scenario" "$orca_log" "$program" \
+if ! "${on_run[@]}" A11Y_BUS_ADDRESS="$a11y" "$python" "$here/spoken.py" scenario "$scenario" "$orca_log" "$program" \
     "$run_dir/program.log" "$scale" 2>"$run_dir/driver-errors.log" | tee "$run_dir/speech.log"; then
     # Each thing Orca said amiss, before the line that sums them up.
     head -n -1 "$run_dir/driver-errors.log" | sed "s/^spoken.py: /$script_name:   /" >&2

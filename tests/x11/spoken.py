@@ -320,11 +320,12 @@ class Expectations:
         self.problems = []
 
     def said(self, description, step, wanted, unwanted=(), timeout=STEP_TIMEOUT):
-        """Takes the step; every text of wanted must be among what Orca said, in that order, and no
-        text of unwanted may be part of anything it said."""
+        """Takes the step; every text of wanted, or pattern where it is one, must be among what Orca
+        said, in that order, and no text of unwanted may be part of anything it said."""
         said = self.listener.take(description, step, timeout)
         found = iter(said)
-        if not all(any(text == heard for heard in found) for text in wanted):
+        matches = lambda text, heard: text.fullmatch(heard) if isinstance(text, re.Pattern) else text == heard
+        if not all(any(matches(text, heard) for heard in found) for text in wanted):
             self.problems.append(f"after {description}, Orca said {said}, not {list(wanted)} in that order")
         for text in unwanted:
             if any(text in heard for heard in said):
@@ -392,8 +393,36 @@ def quiet(log, seconds, limit):
     return time.monotonic() - began
 
 
+class Questions:
+    """What the screen reader asks of the program over the accessibility bus, counted by method."""
+
+    def __init__(self, path):
+        self.path = path
+        self.monitor = subprocess.Popen(
+            ["dbus-monitor", "--address", os.environ["A11Y_BUS_ADDRESS"], "type='method_call'"],
+            stdout=open(path, "w"), stderr=subprocess.DEVNULL)
+        self.offset = 0
+
+    def since_last(self, destination):
+        """The calls to destination since the last look, as (method, count), most first."""
+        with open(self.path, errors="replace") as log:
+            log.seek(self.offset)
+            text = log.read()
+            self.offset = log.tell()
+        counts = {}
+        for member in re.findall(rf"destination={re.escape(destination)} serial=\d+ path=\S+; "
+                                 rf"interface=\S+; member=(\w+)", text):
+            counts[member] = counts.get(member, 0) + 1
+        return sorted(counts.items(), key=lambda item: -item[1])
+
+    def stop(self):
+        self.monitor.terminate()
+        self.monitor.wait(timeout=5)
+
+
 def crowd(program, listener):
-    """2,000 shapes, then the pointer over one, over none and a key, each timed from the step."""
+    """2,000 shapes, then the pointer over one, over none and a key, each timed from the step, with
+    what Orca asked of the program for each."""
     commands = []
     for number in range(2000):
         x, y = 10 + (number * 7) % 400, 10 + (number * 13) % 200
@@ -402,11 +431,38 @@ def crowd(program, listener):
     subprocess.run(["xdotool", *map(str, commands)], check=True, timeout=600)
     # A hand draws a few shapes a second, not thousands: Orca works through the burst before the timing.
     print(f"Orca was busy with the 2,000 drags for {quiet(listener.log, 2, 300):.1f}s")
+    questions = Questions(os.path.join(os.path.dirname(listener.log.path), "questions.log"))
+    name = program_bus_name(program.process.pid)
     expect = Expectations(listener)
-    expect.said("mouse to (500, 280): no shape", move(program, 500, 280), ["Drawing area, 2000 shapes canvas."])
-    expect.said("mouse to (12, 12): a shape", move(program, 12, 12), ["Red ellipse image."])
-    expect.said("key Tab", key(program, "Tab"), ["Colour combo box.", "Red."])
+    try:
+        for description, step, wanted in [
+            ("mouse to (12, 12): a shape", move(program, 12, 12), ["Red ellipse image."]),
+            # Orca drops events in a burst, among them the count's changes: it may say a count it had.
+            ("mouse to (500, 280): no shape", move(program, 500, 280), [re.compile(r"Drawing area, \d+ shapes canvas\.")]),
+            ("mouse to (300, 150): a shape again", move(program, 300, 150), ["Red ellipse image."]),
+            ("key Tab", key(program, "Tab"), ["Colour combo box.", "Red."]),
+        ]:
+            questions.since_last(name)
+            expect.said(description, step, wanted)
+            asked = questions.since_last(name)
+            print(f"   Orca asked the program {sum(n for _, n in asked)} questions: "
+                  + ", ".join(f"{member} {count}" for member, count in asked))
+    finally:
+        questions.stop()
     return expect.problems
+
+
+def program_bus_name(pid):
+    """The program's unique name on the accessibility bus, by its process id."""
+    import dbus
+
+    bus = dbus.bus.BusConnection(os.environ["A11Y_BUS_ADDRESS"])
+    daemon = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus", introspect=False)
+    for name in daemon.ListNames(dbus_interface="org.freedesktop.DBus"):
+        if name.startswith(":") and int(daemon.GetConnectionUnixProcessID(
+                name, dbus_interface="org.freedesktop.DBus")) == pid:
+            return str(name)
+    fail(f"process {pid} has no name on the accessibility bus")
 
 
 SCENARIOS = {"explore": explore, "lists": lists, "shapes": shapes, "crowd": crowd}
