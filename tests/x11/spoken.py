@@ -350,9 +350,12 @@ def explore(program, listener):
 
 
 def lists(program, listener):
-    """Each list's value as it takes the focus, and each new value as an arrow key chooses it."""
+    """Each list's value as it takes the focus, and each new value as an arrow key chooses it; where
+    am I names the list's bar."""
     expect = Expectations(listener)
     expect.said("key Tab", key(program, "Tab"), ["Colour combo box.", "Red."])
+    # Where am I: the list in its bar, which is no second window.
+    expect.said("key KP_Enter", key(program, "KP_Enter"), ["tool bar Colour combo box.", "Red."], ["frame"])
     expect.said("key Down", key(program, "Down"), ["notification Green."])
     expect.said("key Down", key(program, "Down"), ["notification Blue."])
     expect.said("key Up", key(program, "Up"), ["notification Green."])
