@@ -59,9 +59,9 @@ bool Covers(const DisplayItem& Shape, std::int64_t X, std::int64_t Y, std::vecto
 
 // What a point of the drawing offers as a cell of the canvas's table: Qt's bridge reads a cell's
 // place in the table without asking whether there is a cell, so every answer to the table is one.
-class DrawingCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class DrawingCell : public AccessibleLeaf, public QAccessibleTableCellInterface {
 public:
-    explicit DrawingCell(AccessibleDrawing& Drawing) : FDrawing(&Drawing) {}
+    explicit DrawingCell(AccessibleDrawing& Drawing) : AccessibleLeaf(Drawing.Area()), FDrawing(&Drawing) {}
 
     void* interface_cast(QAccessible::InterfaceType Type) override {
         return Type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
@@ -74,24 +74,6 @@ public:
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
-
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return FDrawing ? FDrawing->Area().window()->windowHandle() : nullptr;
-    }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation) const override {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return FDrawing ? QAccessible::queryAccessibleInterface(&FDrawing->Area()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
 
 protected:
     QPointer<AccessibleDrawing> FDrawing;

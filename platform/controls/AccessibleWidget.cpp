@@ -16,37 +16,21 @@ namespace {
 
 // The one notification of a window, told as showing each time it says something. It is no child of
 // the window's, so that a reader reviewing the window meets only what the window shows.
-class AccessibleNotice final : public QAccessibleInterface {
+class AccessibleNotice final : public AccessibleLeaf {
 public:
-    explicit AccessibleNotice(QWidget& Window) : FWindow(&Window) {}
+    using AccessibleLeaf::AccessibleLeaf;
 
     void SetText(const QString& Text) { FText = Text; }
 
-    bool isValid() const override { return FWindow != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FWindow ? FWindow->windowHandle() : nullptr; }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation) const override {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return FWindow ? QAccessible::queryAccessibleInterface(FWindow.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return OwnerLives(); }
     QString text(QAccessible::Text What) const override {
         return What == QAccessible::Name ? FText : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 
 private:
-    QPointer<QWidget> FWindow;
     QString FText;
 };
 
