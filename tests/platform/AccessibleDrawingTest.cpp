@@ -269,8 +269,9 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
         QAccessibleInterface* Shape = Area->child(Index);
         const QRect Place = Shape->rect();
         EXPECT_EQ(Place.width(), std::lround(Place.width() / Ratio) * Ratio) << Index;
-        if (Index != 1) // an ellipse has no pixel of its own at its box's corner
+        if (Index != 1) { // an ellipse has no pixel of its own at its box's corner
             EXPECT_EQ(Area->childAt(Place.left(), Place.top()), Shape) << Index;
+        }
     }
 }
 
