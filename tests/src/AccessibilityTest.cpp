@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+#include <vector>
+
 namespace {
 
 using namespace WindowFacts;
@@ -40,6 +42,41 @@ TEST_F(MainFrmTest, AScreenReaderNamesTheListsAfterTheirLabelsAndDescribesTheDra
     EXPECT_TRUE(Said(Area(), QAccessible::Name).startsWith("Drawing area, "))
         << "and how many shapes it holds";
     EXPECT_TRUE(Said(Area(), QAccessible::Description).startsWith("Press a mouse button at one corner"));
+}
+
+// A list's value is its shown item, which a reader reads as the list's text: Qt's own list offers it
+// only through an interface its bridge does not export. Each label names its list; the bar is a bar.
+TEST_F(MainFrmTest, AScreenReaderReadsEachListsValueAsItsTextAndTheBarAsAToolBar) {
+    const struct {
+        TComboBox* List;
+        TLabel* Label;
+        std::vector<const char*> Items;
+    } Lists[] = {{Form->ComboBox1, Form->Label1, {"Ellipse", "Rectangle"}},
+                 {Form->ComboBox2, Form->Label2, {"Red", "Green", "Blue", "Black"}}};
+    for (const auto& Case : Lists) {
+        QAccessibleInterface* List = QAccessible::queryAccessibleInterface(&WidgetOf(*Case.List));
+        ASSERT_NE(List, nullptr);
+        QAccessibleTextInterface* Text = List->textInterface();
+        ASSERT_NE(Text, nullptr) << Case.Items[0];
+        for (int Index = static_cast<int>(Case.Items.size()); Index-- > 0;) {
+            Case.List->SetItemIndex(Index);
+            const QString Shown = Case.Items[static_cast<std::size_t>(Index)];
+            EXPECT_EQ(List->text(QAccessible::Value), Shown);
+            EXPECT_EQ(Text->characterCount(), Shown.size()) << Shown.toStdString();
+            EXPECT_EQ(Text->text(0, Text->characterCount()), Shown);
+            EXPECT_EQ(Text->text(0, -1), Shown) << "to the end";
+            EXPECT_EQ(Text->text(1, 3), Shown.mid(1, 2));
+            EXPECT_EQ(Text->text(-5, 99), Shown) << "offsets past either end";
+        }
+        EXPECT_EQ(List->role(), QAccessible::ComboBox);
+        const auto Named =
+            QAccessible::queryAccessibleInterface(&WidgetOf(*Case.Label))->relations(QAccessible::Labelled);
+        ASSERT_EQ(Named.size(), 1) << Case.Items[0];
+        EXPECT_EQ(Named.first().first, List);
+    }
+    EXPECT_EQ(RoleOf(WidgetOf(*Form->Panel1)), QAccessible::ToolBar)
+        << "a frame is taken for a second window";
+    EXPECT_EQ(Said(WidgetOf(*Form->Label2), QAccessible::Name), "Colour");
 }
 
 // Qt makes a plain widget a client area, which a screen reader shows as filler: the window must be a
