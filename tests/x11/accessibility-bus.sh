@@ -2,7 +2,7 @@
 # The built program as a screen reader meets it on X11, over the accessibility bus (AT-SPI). Its
 # application's window must be a frame named after its title. Below it must be the drawing area, a
 # canvas named "Drawing area", and its count of shapes (tests/x11/accessible-tree.py reads the tree).
-# Then, at scales 1 and 2, shapes dragged with xdotool must be told as the canvas's children. Each added
+# Then, at scales 1, 2 and 1.5, shapes dragged with xdotool must be told as the canvas's children. Each added
 # one is announced, as a screen reader that listens hears them.
 #
 # Everything is the run's own: an Xvfb on a display it picks, and a D-Bus session bus on a socket in a
@@ -52,7 +52,7 @@ alive "$program_pid" || fail "the program ended while it was read: $(head -c 200
 stop "$program_pid"
 
 # Each scale on a program of its own, whose log is kept apart.
-for scale in 1 2; do
+for scale in 1 2 1.5; do
     "${on_run[@]}" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR=$scale "$program" \
         >"$run_dir/program-scale-$scale.log" 2>&1 &
     program_pid=$!

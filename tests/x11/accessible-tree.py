@@ -19,6 +19,7 @@ Usage:
 Exit status 0 when it holds, 1 with one line on stderr for each thing that does not, the tree after.
 """
 
+import math
 import os
 import subprocess
 import sys
@@ -164,6 +165,8 @@ def check(bus, pid):
           f'and a canvas "{AREA}" below it')
 
 
+# Where the drawing area stands in the window, in logical pixels: below the bar.
+AREA_IN_WINDOW = (0, 33)
 # The program's lists, in order, and how a shape's name says its kind.
 KINDS = ["Ellipse", "Rectangle"]
 COLOURS = ["Red", "Green", "Blue", "Black"]
@@ -230,26 +233,36 @@ def shapes(bus, pid, display, scale):
         fail([f"the bridge gives the window as {frame_box}, the X server as {geometry}: not the "
               f"screen's pixels at scale {scale}"])
     print(f"at scale {scale}, the bridge gives the window as {frame_box}, the X server as {geometry}")
-    # The bar and the lists at their designed places in the window, each scaled; the bar as wide as it.
+    # The bar, the lists and the drawing area at their designed places in the window, each scaled; the
+    # bar as wide as the window, the area as wide and all the rest of its height.
     inside = [n for n, _ in below(bus, frame)]
     bars = [n for n in inside if n.role == "tool bar"]
     lists = [n for n in inside if n.role == "combo box"]
-    designed = [(bars[:1], (0, 0, None, 33)), (lists[:1], (120, 6, 145, 21)), (lists[1:2], (336, 6, 145, 21))]
+    designed = [(bars[:1], (0, 0, None, 33)), (lists[:1], (120, 6, 145, 21)), (lists[1:2], (336, 6, 145, 21)),
+                ([canvas], (0, 33, None, None))]
     for found, (x, y, w, h) in designed:
-        want = (frame_box[0] + round(x * scale), frame_box[1] + round(y * scale),
-                frame_box[2] if w is None else round(w * scale), round(h * scale))
+        top = frame_box[1] + math.floor(y * scale + 0.5)
+        want = (frame_box[0] + math.floor(x * scale + 0.5), top,
+                frame_box[2] if w is None else math.floor(w * scale + 0.5),
+                frame_box[1] + frame_box[3] - top if h is None else math.floor(h * scale + 0.5))
         seen = found[0].extents() if found else None
         if seen != want:
             problems.append(f"the {found[0] if found else 'missing object'} is at {seen} on the screen, not {want}")
     area = canvas.extents()
 
+    # Places are counted from the window's, which stands on a whole logical pixel: the area's own pixel
+    # edge v lands on the screen pixel nearest it, a half up.
+    def edge(v, axis):
+        return frame_box[axis] + math.floor((AREA_IN_WINDOW[axis] + v) * scale + 0.5)
+
     def on_screen(x, y):
-        """The screen pixel at the top left of the area's own pixel (x, y)."""
-        return area[0] + round(x * scale), area[1] + round(y * scale)
+        """The screen pixel under the middle of the area's own pixel (x, y)."""
+        return tuple(frame_box[axis] + math.floor((AREA_IN_WINDOW[axis] + v + 0.5) * scale)
+                     for axis, v in enumerate((x, y)))
 
     cases = [(k, c) for k in range(len(KINDS)) for c in range(len(COLOURS))]
     drawn = []
-    xdotool(display, "mousemove", *map(str, on_screen(area[2] - 5, area[3] - 5)))
+    xdotool(display, "mousemove", *map(str, on_screen(area[2] / scale - 5, area[3] / scale - 5)))
     pump(0.5)
     for number, (kind, colour) in enumerate(cases):
         for index in (kind, colour):
@@ -266,7 +279,7 @@ def shapes(bus, pid, display, scale):
                 "mousemove", *map(str, on_screen(*end)), "mouseup", "1")
         drawn.append((f"{COLOURS[colour]} {KINDS[kind].lower()}",
                       f"{right - left} by {bottom - top} pixels at {left}, {top}",
-                      (*on_screen(left, top), round((right - left) * scale), round((bottom - top) * scale))))
+                      (edge(left, 0), edge(top, 1), edge(right, 0) - edge(left, 0), edge(bottom, 1) - edge(top, 1))))
         deadline = time.monotonic() + DEADLINE
         while not any(m == "ChildrenChanged" for m, _, _ in heard) and time.monotonic() < deadline:
             pump(0.05)
