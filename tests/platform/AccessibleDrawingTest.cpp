@@ -255,6 +255,7 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
     EXPECT_EQ(Bare->text(QAccessible::Name), Area->text(QAccessible::Name));
     EXPECT_EQ(Bare->rect(), Area->rect());
     EXPECT_EQ(Bare->parent(), Area);
+    EXPECT_TRUE(Bare->isValid());
     EXPECT_EQ(Area->indexOfChild(Bare), -1) << "none of the area's children";
     for (const auto& Case : Cases) {
         // The middle of the pixel on the screen, as a pointer over it would be.
@@ -292,6 +293,14 @@ TEST_F(AccessibleDrawingTest, TheShapesAreATableOfOneColumnWhoseEveryCellHasAPla
         EXPECT_EQ(Cell->tableCellInterface()->rowIndex(), Row);
         EXPECT_EQ(Cell->tableCellInterface()->table(), Area);
     }
+    // Nothing of a drawing is selected, and nothing can be.
+    EXPECT_EQ(Table->selectedCellCount() + Table->selectedRowCount() + Table->selectedColumnCount(), 0);
+    EXPECT_TRUE(Table->selectedCells().isEmpty() && Table->selectedRows().isEmpty() &&
+                Table->selectedColumns().isEmpty());
+    EXPECT_FALSE(Table->isRowSelected(0) || Table->isColumnSelected(0));
+    EXPECT_FALSE(Table->selectRow(0) || Table->selectColumn(0) || Table->unselectRow(0) ||
+                 Table->unselectColumn(0));
+    EXPECT_FALSE(Table->cellAt(0, 0)->tableCellInterface()->isSelected());
     for (const auto& [Row, Column] : {std::pair{3, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         QAccessibleInterface* Cell = Table->cellAt(Row, Column);
         ASSERT_NE(Cell, nullptr) << Row << ", " << Column;
@@ -319,6 +328,11 @@ TEST_F(AccessibleDrawingTest, AShapeOutOfViewIsStillTheDrawingsButOffScreen) {
     EXPECT_FALSE(Area->child(0)->state().offscreen);
     EXPECT_TRUE(Area->child(1)->state().offscreen) << "shrunk out of view";
     EXPECT_FALSE(Area->child(1)->state().invisible) << "still a shape a reader may review";
+    QAccessibleInterface* Bare = dynamic_cast<AccessibleCanvas&>(*Area).Drawing()->Uncovered();
+    EXPECT_FALSE(Bare->state().invisible);
+    WidgetOf(*Form).hide();
+    EXPECT_TRUE(Area->child(0)->state().invisible);
+    EXPECT_TRUE(Bare->state().invisible) << "the uncovered area is as the area is";
 }
 
 // What a reader that listens is told, as the bridge would send it.

@@ -2,6 +2,7 @@
 // screen at the origin and a second, smaller, away from it. The platform frames each window, so these
 // cases count a frame too.
 #include "FormOfTest.h"
+#include "controls/widget/ScreenPixels.h"
 #include "controls/widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,26 @@ TEST(FormPlace, AWindowShowsAllOfItsFrameOnItsScreenAtItsDesignedSize) {
         EXPECT_EQ(Window.height(), Case.ClientHeight);
         EXPECT_EQ(Window.screen(), Screens[Case.Screen]);
     }
+}
+
+// A reader is given places in the screen's own pixels. On a scaled screen away from the origin, logical
+// pixels are scaled about the screen's origin, which both kinds share: the second screen starts at
+// 1000, 100 either way.
+TEST(ScreenPixels, AreScaledAboutTheScreensOriginAndBack) {
+    const QList<QScreen*> Screens = QGuiApplication::screens();
+    ASSERT_EQ(Screens.size(), 2) << "run with QT_QPA_PLATFORM=offscreen:configfile=two-screens.json";
+    ASSERT_EQ(Screens[1]->geometry().topLeft(), QPoint(1000, 100));
+    QWidget Window;
+    Window.setGeometry(1010, 110, 60, 40);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    ASSERT_EQ(Window.screen(), Screens[1]);
+    ASSERT_EQ(Window.mapToGlobal(QPoint()), QPoint(1010, 110));
+    const qreal Ratio = Window.devicePixelRatioF();
+    const auto At = [Ratio](int Origin, int Logical) { return static_cast<int>(Origin + Logical * Ratio); };
+    EXPECT_EQ(ScreenPixels(Window, QRect(2, 3, 10, 20)),
+              QRect(At(1000, 12), At(100, 13), At(0, 10), At(0, 20)));
+    EXPECT_EQ(LocalPixels(Window, QPoint(At(1000, 12), At(100, 13))), QPointF(2, 3));
 }
 
 } // namespace

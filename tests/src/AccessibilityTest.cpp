@@ -1,6 +1,7 @@
 #include "MainFrmFixture.h"
 
 #include <QAccessible>
+#include <QComboBox>
 
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST_F(MainFrmTest, AScreenReaderReadsEachListsValueAsItsTextAndTheBarAsAToolBar
             EXPECT_EQ(Text->text(0, -1), Shown) << "to the end";
             EXPECT_EQ(Text->text(1, 3), Shown.mid(1, 2));
             EXPECT_EQ(Text->text(-5, 99), Shown) << "offsets past either end";
+            EXPECT_EQ(Text->text(0, 0), "") << "nothing between an offset and itself";
         }
         EXPECT_EQ(List->role(), QAccessible::ComboBox);
         const auto Named =
