@@ -38,8 +38,9 @@ XDOTOOL_TIMEOUT = 10
 # width of that stamp and its dash.
 STAMPED = re.compile(r"^(\d\d:\d\d:\d\d\.\d{6}) - ")
 CONTINUED = " " * 18
-# The spoken text in quotes, then the voice when it is not the default one, then the voice's settings.
-SPEECH = re.compile(r"^SPEECH OUTPUT: '(?P<text>.*)'(?: voice=\w+)? ?(?:\{.*\})?$", re.DOTALL)
+# The spoken text in quotes, then the voice when it is not the default one, then the voice's settings,
+# alone or, for what flat review speaks, in a list.
+SPEECH = re.compile(r"^SPEECH OUTPUT: '(?P<text>.*)'(?: voice=\w+)? ?(?:\{.*\}|\[\{.*\}\])?$", re.DOTALL)
 # What mouse review took to be under the pointer, which tells why it said nothing.
 REVIEWED = "MOUSE REVIEW: Object "
 
@@ -383,6 +384,11 @@ def shapes(program, listener):
     expect.said("mouse to (140, 40): in the ellipse's box, outside its curve", move(program, 140, 40),
                 ["Drawing area, 2 shapes canvas."], ["ellipse"])
     expect.said("mouse to (50, 70): the ellipse again", move(program, 50, 70), ["Red ellipse image."])
+    # Flat review from the colour list: its line is the bar's, and the next reaches the drawing.
+    expect.said("key KP_8, flat review's current line", key(program, "KP_8"),
+                [re.compile(r".*Colour.*")], ["frame"])
+    expect.said("key KP_9, flat review's next line", key(program, "KP_9"),
+                [re.compile(r".*(Red ellipse|Green rectangle).*")])
     return expect.problems
 
 
