@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,5 +77,34 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
                          [](const testing::TestParamInfo<FatalSignal>& Info) {
                              return std::string(sigabbrev_np(Info.param.Number));
                          });
+
+// Threads of process Pid, by their ids.
+std::vector<pid_t> ThreadsOf(pid_t Pid) {
+    std::vector<pid_t> Threads;
+    for (const auto& Entry : std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/task"))
+        Threads.push_back(static_cast<pid_t>(std::stol(Entry.path().filename().string())));
+    return Threads;
+}
+
+// Two fatal signals at once, each on a thread of its own, as when a crashing library takes another
+// thread down with it: the first is told, once, and the signal still ends the program, never silently.
+// The race is a matter of microseconds, so it is run many times.
+TEST(FatalSignals, TwoAtOnceOnTwoThreadsAreToldOnceAndStillEndTheProgram) {
+    for (int Round = 0; Round < 12; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        XServer Server;
+        XDisplay Screen(Server.Name());
+        const StartedWindow Started =
+            StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+        ASSERT_NE(Started.Window, 0u) << Started.Missing;
+        Program& Run = *Started.Run;
+        const std::vector<pid_t> Threads = ThreadsOf(Run.Pid());
+        ASSERT_GE(Threads.size(), 2u) << "Qt reads the display on a thread of its own";
+        for (const pid_t Thread : {Threads[0], Threads[1]})
+            ASSERT_EQ(syscall(SYS_tgkill, Run.Pid(), Thread, SIGILL), 0);
+        EXPECT_EQ(Run.WaitForExit(10s), 128 + SIGILL);
+        EXPECT_EQ(Run.Errors(), "pellandor: the program crashed on an illegal instruction (SIGILL)\n");
+    }
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "forms/messages/Crashes.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +70,16 @@ struct LineBuilder {
     }
 };
 
+// Set by the first crash to be told. The signals are handled on any thread, and a second may come from
+// another before the first has been told: a crashing library often takes another thread down with it.
+std::atomic<bool> Telling{false};
+
 void OnCrash(int Signal) {
+    // Another thread is telling its crash and will end the program: this one waits for it, where the
+    // signal's default action would end the program before the line is written.
+    if (Telling.exchange(true))
+        for (;;)
+            pause();
     for (const Crash& Each : Crashes) {
         if (Each.Signal != Signal)
             continue;
@@ -78,8 +88,11 @@ void OnCrash(int Signal) {
                                            AddressLimit == 0 ? 0 : AddressSpaceInUse(), AddressLimit);
         (void)!write(Out, Line, Size);
     }
-    // Installed with SA_RESETHAND: the default action, and so the status a shell reports for the signal,
-    // follows once this returns, as the fault recurs or the signal raised now arrives.
+    // Every crash signal is blocked while this runs, and each now takes its default action: once this
+    // returns, the fault recurs or the signal raised now arrives, and the program ends as that signal
+    // ends a program, whichever crash signal is still pending.
+    for (const Crash& Each : Crashes)
+        signal(Each.Signal, SIG_DFL);
     raise(Signal);
 }
 
@@ -139,7 +152,9 @@ void TellCrashes(std::string_view Name) noexcept {
         struct sigaction Handling {};
         Handling.sa_handler = OnCrash;
         sigemptyset(&Handling.sa_mask);
-        Handling.sa_flags = SA_ONSTACK | SA_RESETHAND;
+        for (const Crash& Blocked : Crashes)
+            sigaddset(&Handling.sa_mask, Blocked.Signal);
+        Handling.sa_flags = SA_ONSTACK;
         sigaction(Each.Signal, &Handling, nullptr);
     }
 }
