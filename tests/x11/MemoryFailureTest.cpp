@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ void PrintTo(const FatalSignal& Case, std::ostream* Out) {
 
 class FatalSignalTest : public testing::TestWithParam<FatalSignal> {};
 
+// Starts the program's window on a server of its own and has Send signal it: the program must say it
+// crashed on Said in one line, and end as the signal Number ends a program.
+void ExpectCrashTold(const std::function<void(pid_t)>& Send, int Number, const std::string& Said) {
+    XServer Server;
+    XDisplay Screen(Server.Name());
+    const StartedWindow Started =
+        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Program& Run = *Started.Run;
+    Send(Run.Pid());
+    EXPECT_EQ(Run.WaitForExit(10s), 128 + Number);
+    EXPECT_EQ(Run.Errors(), "pellandor: the program crashed on " + Said + "\n");
+}
+
 // A library that crashes under the open window, as one may where memory ran out: the program says so
 // in one line, and the signal still ends it, with the status a shell reports for that signal.
 TEST_P(FatalSignalTest, IsToldInOneLineAndStillEndsTheProgram) {
@@ -57,15 +72,7 @@ TEST_P(FatalSignalTest, IsToldInOneLineAndStillEndsTheProgram) {
     if (Case.HandledBySanitizer)
         GTEST_SKIP() << "AddressSanitizer reports this signal itself";
 #endif
-    XServer Server;
-    XDisplay Screen(Server.Name());
-    const StartedWindow Started =
-        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
-    ASSERT_NE(Started.Window, 0u) << Started.Missing;
-    Program& Run = *Started.Run;
-    ASSERT_EQ(kill(Run.Pid(), Case.Number), 0);
-    EXPECT_EQ(Run.WaitForExit(10s), 128 + Case.Number);
-    EXPECT_EQ(Run.Errors(), std::string("pellandor: the program crashed on ") + Case.Said + "\n");
+    ExpectCrashTold([&](pid_t Pid) { ASSERT_EQ(kill(Pid, Case.Number), 0); }, Case.Number, Case.Said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
@@ -90,20 +97,15 @@ std::vector<pid_t> ThreadsOf(pid_t Pid) {
 // thread down with it: the first is told, once, and the signal still ends the program, never silently.
 // The race is a matter of microseconds, so it is run many times.
 TEST(FatalSignals, TwoAtOnceOnTwoThreadsAreToldOnceAndStillEndTheProgram) {
-    for (int Round = 0; Round < 12; ++Round) {
-        SCOPED_TRACE("round " + std::to_string(Round));
-        XServer Server;
-        XDisplay Screen(Server.Name());
-        const StartedWindow Started =
-            StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
-        ASSERT_NE(Started.Window, 0u) << Started.Missing;
-        Program& Run = *Started.Run;
-        const std::vector<pid_t> Threads = ThreadsOf(Run.Pid());
+    const auto OnTwoThreads = [](pid_t Pid) {
+        const std::vector<pid_t> Threads = ThreadsOf(Pid);
         ASSERT_GE(Threads.size(), 2u) << "Qt reads the display on a thread of its own";
         for (const pid_t Thread : {Threads[0], Threads[1]})
-            ASSERT_EQ(syscall(SYS_tgkill, Run.Pid(), Thread, SIGILL), 0);
-        EXPECT_EQ(Run.WaitForExit(10s), 128 + SIGILL);
-        EXPECT_EQ(Run.Errors(), "pellandor: the program crashed on an illegal instruction (SIGILL)\n");
+            ASSERT_EQ(syscall(SYS_tgkill, Pid, Thread, SIGILL), 0);
+    };
+    for (int Round = 0; Round < 12; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        ExpectCrashTold(OnTwoThreads, SIGILL, "an illegal instruction (SIGILL)");
     }
 }
 
