@@ -43,6 +43,7 @@ struct DrawnArea {
                                "AccessibleName": "Drawing area"}}]})",
                                       "drawing.json");
         Form->Area->OnPaint = [this](TObject&) {
+            ++Runs;
             TCanvas& Canvas = Form->Area->Canvas;
             if (Background) {
                 Canvas.Brush.Color = clWhite;
@@ -61,6 +62,8 @@ struct DrawnArea {
     // Whether the handler starts with the white fill.
     bool Background{true};
     bool Exposed{};
+    // How many times the handler has run.
+    int Runs{};
 };
 
 // A box in logical pixels on a screen at the origin, in the screen's own: each edge at the screen pixel
@@ -122,6 +125,19 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
         EXPECT_FALSE(Shape->state().invisible) << Case.Name << ": a reader passes over what is invisible";
         EXPECT_EQ(Area->indexOfChild(Shape), Index) << Case.Name;
     }
+}
+
+// A reader's questions after a paint list the shapes once, whatever it asks and however often; while a
+// reader listens, the repaint listed them itself.
+TEST_F(AccessibleDrawingTest, TheShapesAreListedOnceForEveryQuestionAfterAPaint) {
+    Figures.assign(50, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
+    Form->Area->Repaint();
+    const int Before = Runs;
+    QAccessibleInterface* Area = Canvas();
+    for (int Index = 0; Index < Area->childCount(); ++Index)
+        EXPECT_EQ(Area->child(Index)->text(QAccessible::Name), "Red rectangle");
+    EXPECT_EQ(Name(), "Drawing area, 50 shapes");
+    EXPECT_EQ(Runs, Before + (QAccessible::isActive() ? 0 : 1));
 }
 
 TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
@@ -225,10 +241,11 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
         {Figure::Rectangle, {10, 10, 110, 90}, clRed},
         {Figure::Ellipse, {40, 20, 140, 100}, clBlue},
         {Figure::Rectangle, {150, 10, 190, 50}, clGreen},
+        {Figure::Rectangle, {50, 100, 70, 140}, clBlack}, // reaching below the area
     };
     Form->Area->Repaint();
     QAccessibleInterface* Area = Canvas();
-    ASSERT_EQ(Area->childCount(), 3);
+    ASSERT_EQ(Area->childCount(), 4);
     const QWidget& Widget = WidgetOf(*Form->Area);
     const qreal Ratio = Widget.devicePixelRatioF();
     const struct {
@@ -248,6 +265,7 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
         {"the area's last pixel", {199, 119}, Uncovered},
         {"past the area", {200, 60}, Outside},
         {"above it", {60, -1}, Outside},
+        {"below it", {60, 120}, Outside},
     };
     QAccessibleInterface* Bare = dynamic_cast<AccessibleCanvas&>(*Area).Drawing()->Uncovered();
     ASSERT_NE(Bare, nullptr);

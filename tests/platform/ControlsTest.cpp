@@ -2,10 +2,12 @@
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
 #include "controls/PaintBox.h"
+#include "controls/Panel.h"
 #include "controls/widget/WidgetOf.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -29,20 +31,36 @@ public:
     TLabel* Text{};
     TComboBox* List{};
     TPaintBox* Area{};
+    TPanel* Bar{};
 };
 
 const TFormClass<TControlsForm> TControlsForm::Class{
     "TControlsForm",
     "",
-    {PUBLISHED(TControlsForm, Text), PUBLISHED(TControlsForm, List), PUBLISHED(TControlsForm, Area)},
+    {PUBLISHED(TControlsForm, Text), PUBLISHED(TControlsForm, List), PUBLISHED(TControlsForm, Area),
+     PUBLISHED(TControlsForm, Bar)},
 };
 
 TFormPtr<TControlsForm> MakeForm() {
     return TControlsForm::FromText(R"({"Name": "Form", "Class": "TControlsForm", "Children": [
         {"Name": "Text", "Class": "TLabel", "Properties": {"Caption": "Hello"}},
         {"Name": "List", "Class": "TComboBox"},
-        {"Name": "Area", "Class": "TPaintBox"}]})",
+        {"Name": "Area", "Class": "TPaintBox"},
+        {"Name": "Bar", "Class": "TPanel", "Properties": {"Caption": "Tools"}}]})",
                                    "controls.json");
+}
+
+// A reader meets a panel as a bar of controls named by its caption, and a label by its text.
+TEST(Controls, APanelIsAToolBarNamedByItsCaptionAndALabelByItsText) {
+    const auto Form = MakeForm();
+    QAccessibleInterface* Bar = QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Bar));
+    ASSERT_NE(Bar, nullptr);
+    EXPECT_EQ(Bar->role(), QAccessible::ToolBar);
+    EXPECT_EQ(Bar->text(QAccessible::Name), "Tools");
+    EXPECT_EQ(Bar->text(QAccessible::Description), "") << "only the name is the caption";
+    QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Text));
+    EXPECT_EQ(Text->role(), QAccessible::StaticText);
+    EXPECT_EQ(Text->text(QAccessible::Name), "Hello");
 }
 
 // A negative height is the characters' own height in pixels; a positive one is the whole line, of which

@@ -71,9 +71,13 @@ protected:
 private:
     static void Hear(QAccessibleEvent* Event) {
         QAccessibleInterface* Told = Event->accessibleInterface();
-        if (Listening != nullptr && Told != nullptr && Event->type() == QAccessible::ObjectShow &&
-            Told->role() == QAccessible::Notification)
-            Listening->Said.push_back(Told->text(QAccessible::Name).toStdString());
+        if (Listening == nullptr || Told == nullptr || Event->type() != QAccessible::ObjectShow ||
+            Told->role() != QAccessible::Notification)
+            return;
+        // A notification of the window, which the bridge reaches through it.
+        EXPECT_TRUE(Told->isValid());
+        EXPECT_EQ(Told->parent(), QAccessible::queryAccessibleInterface(&WidgetOf(*Listening->Form)));
+        Listening->Said.push_back(Told->text(QAccessible::Name).toStdString());
     }
     static inline ListenedListTest* Listening = nullptr;
 };

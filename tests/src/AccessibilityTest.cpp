@@ -69,6 +69,7 @@ TEST_F(MainFrmTest, AScreenReaderReadsEachListsValueAsItsTextAndTheBarAsAToolBar
             EXPECT_EQ(Text->text(1, 3), Shown.mid(1, 2));
             EXPECT_EQ(Text->text(-5, 99), Shown) << "offsets past either end";
             EXPECT_EQ(Text->text(0, 0), "") << "nothing between an offset and itself";
+            EXPECT_EQ(Text->selectionCount(), 0) << "a list's text is not selected";
         }
         EXPECT_EQ(List->role(), QAccessible::ComboBox);
         const auto Named =
