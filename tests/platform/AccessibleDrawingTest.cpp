@@ -44,6 +44,8 @@ struct DrawnArea {
                                       "drawing.json");
         Form->Area->OnPaint = [this](TObject&) {
             ++Runs;
+            if (AskWhilePainting)
+                AskedWhilePainting = Canvas()->childCount();
             TCanvas& Canvas = Form->Area->Canvas;
             if (Background) {
                 Canvas.Brush.Color = clWhite;
@@ -64,6 +66,10 @@ struct DrawnArea {
     bool Exposed{};
     // How many times the handler has run.
     int Runs{};
+    // Whether the handler asks the area how many shapes it holds, as a reader's question in a paint
+    // would, and what it was told.
+    bool AskWhilePainting{};
+    int AskedWhilePainting{-1};
 };
 
 // A box in logical pixels on a screen at the origin, in the screen's own: each edge at the screen pixel
@@ -138,6 +144,22 @@ TEST_F(AccessibleDrawingTest, TheShapesAreListedOnceForEveryQuestionAfterAPaint)
         EXPECT_EQ(Area->child(Index)->text(QAccessible::Name), "Red rectangle");
     EXPECT_EQ(Name(), "Drawing area, 50 shapes");
     EXPECT_EQ(Runs, Before + (QAccessible::isActive() ? 0 : 1));
+}
+
+// A question while the area paints, when the handler cannot run again, is answered with the shapes as
+// last listed; the next question after the paint lists them anew.
+TEST_F(AccessibleDrawingTest, AQuestionWhileTheAreaPaintsIsAnsweredWithTheShapesLastListed) {
+    Figures.assign(3, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
+    Form->Area->Repaint();
+    ASSERT_EQ(Canvas()->childCount(), 3);
+    Figures.assign(5, Figure{Figure::Ellipse, {10, 10, 30, 30}, clBlue});
+    // A paint of the platform's: the shapes are to be listed anew at the next question.
+    WidgetOf(*Form->Area).repaint();
+    AskWhilePainting = true;
+    Form->Area->Repaint();
+    AskWhilePainting = false;
+    EXPECT_EQ(AskedWhilePainting, 3);
+    EXPECT_EQ(Canvas()->childCount(), 5);
 }
 
 TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
@@ -475,6 +497,16 @@ TEST_F(ListenedDrawingTest, AShapeGoneOrChangedInPlaceIsTold) {
     EXPECT_EQ(Repainted(),
               (std::vector{Destroyed(1, "Black ellipse"), Destroyed(0, "Red ellipse"),
                            Renamed("Drawing area, no shapes"), Said("2 shapes removed, no shapes")}));
+}
+
+// Where the handler draws no background, every figure is a shape, and all of them may go.
+TEST_F(ListenedDrawingTest, EveryShapeOfADrawingWithoutBackgroundMayGo) {
+    Background = false;
+    Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}};
+    Repainted();
+    Figures.clear();
+    EXPECT_EQ(Repainted(), (std::vector{Destroyed(0, "Red ellipse"), Renamed("Drawing area, no shapes"),
+                                        Said("1 shape removed, no shapes")}));
 }
 
 // A resize or an uncovering paints again without changing the drawing: a reader hears nothing of it.
