@@ -52,14 +52,15 @@ bool StillThere(const std::string& Path, const std::optional<FileSeen>& Before) 
            Now->Changed.tv_nsec == Before->Changed.tv_nsec;
 }
 
-TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
+// The server ends by Signal under the open window, the program run with Environment added.
+void ExpectDisplayLossTold(int Signal, const std::vector<std::pair<std::string, std::string>>& Environment) {
     XServer Server;
     std::unique_ptr<Program> Run;
     {
         // Closed before the server goes: Xlib ends a process whose connection breaks.
         XDisplay Screen(Server.Name());
-        StartedWindow Shown =
-            StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
+        StartedWindow Shown = StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE},
+                                          {.Environment = Environment, .KeepErrors = true});
         Run = std::move(Shown.Run);
         const XWindowId Window = Shown.Window;
         ASSERT_NE(Window, 0u) << Shown.Missing;
@@ -75,12 +76,21 @@ TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithSt
     const std::optional<FileSeen> SocketBefore = Seen(Socket);
     const std::optional<FileSeen> LockBefore = Seen(Lock);
     ASSERT_TRUE(SocketBefore) << "the server made no socket at " << Socket;
-    Server.Kill(GetParam());
+    Server.Kill(Signal);
     EXPECT_EQ(Run->WaitForExit(10s), 1);
     EXPECT_EQ(Run->Errors(), "pellandor: the connection to the display was lost\n");
     // A server killed outright cannot clean up after itself; the tests do, so that runs leave nothing.
     EXPECT_FALSE(StillThere(Socket, SocketBefore)) << "the server's socket is left";
     EXPECT_FALSE(StillThere(Lock, LockBefore)) << "the server's lock is left";
+}
+
+TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
+    ExpectDisplayLossTold(GetParam(), {});
+}
+
+// The program learns of the loss from Qt's warning, which the user's logging rules may switch off.
+TEST(DisplayGoesAway, IsToldWhateverTheLoggingRulesSay) {
+    ExpectDisplayLossTold(SIGKILL, {{"QT_LOGGING_RULES", "*=false"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
@@ -145,6 +155,31 @@ public:
 private:
     std::string FPath;
 };
+
+// The user's logging rules still decide which of Qt's own warnings reach standard error: a runtime
+// folder that others may write in has Qt warn, unless the rules leave warnings out.
+TEST(LoggingRules, DecideWhichOfQtsWarningsReachStandardError) {
+    const Folder Runtime;
+    ASSERT_EQ(chmod(Runtime.Path().c_str(), 0777), 0);
+    for (const char* Rules : {"", "*=false", "*.warning=false"}) {
+        SCOPED_TRACE(std::string("rules \"") + Rules + "\"");
+        XServer Server;
+        XDisplay Screen(Server.Name());
+        std::vector<std::pair<std::string, std::string>> Environment{{"XDG_RUNTIME_DIR", Runtime.Path()}};
+        if (*Rules != '\0')
+            Environment.emplace_back("QT_LOGGING_RULES", Rules);
+        const StartedWindow Started = StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE},
+                                                  {.Environment = Environment, .KeepErrors = true});
+        ASSERT_NE(Started.Window, 0u) << Started.Missing;
+        Screen.RequestClose(Started.Window);
+        EXPECT_EQ(Started.Run->WaitForExit(10s), 0);
+        if (*Rules == '\0')
+            EXPECT_EQ(Started.Run->Errors(), "QStandardPaths: wrong permissions on runtime directory " +
+                                                 Runtime.Path() + ", 0777 instead of 0700\n");
+        else
+            EXPECT_EQ(Started.Run->Errors(), "");
+    }
+}
 
 // A TCP port on which the test's own socket listens, as another program may listen on the one that a
 // platform of Qt's wants for itself.
@@ -383,6 +418,15 @@ INSTANTIATE_TEST_SUITE_P(
         NoUsableDisplay{
             "ThePlatformShowsOnlyVulkanSurfaces",
             {"QT_QPA_PLATFORM=vkkhrdisplay", "XDG_RUNTIME_DIR={folder}"},
+            R"(pellandor: Qt's platform plugin "vkkhrdisplay" cannot show the window: it shows only Vulkan surfaces)"},
+        // The program learns of these from Qt's warnings, which the user's logging rules may leave out.
+        NoUsableDisplay{
+            "AnotherProgramListensOnTheVncPortAndTheRulesLeaveEverythingOut",
+            {"QT_QPA_PLATFORM=vnc:port={busy-port}", "XDG_RUNTIME_DIR={folder}", "QT_LOGGING_RULES=*=false"},
+            R"(pellandor: Qt's platform plugin "vnc" cannot listen on port {busy-port}: The bound address is already in use)"},
+        NoUsableDisplay{
+            "ThePlatformShowsOnlyVulkanSurfacesAndTheRulesLeaveWarningsOut",
+            {"QT_QPA_PLATFORM=vkkhrdisplay", "XDG_RUNTIME_DIR={folder}", "QT_LOGGING_RULES=*.warning=false"},
             R"(pellandor: Qt's platform plugin "vkkhrdisplay" cannot show the window: it shows only Vulkan surfaces)"},
         NoUsableDisplay{
             "QtHasNoOtherPlatform",

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -23,8 +24,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -320,6 +324,46 @@ private:
 };
 
 QtMessageHandler QtOwnHandler;
+
+// The program learns why Qt failed from Qt's warnings, which the user's logging rules may switch off
+// (QT_LOGGING_RULES="*=false"): every category's warnings and criticals are kept on for the program,
+// and what the user's rules said of them decides only what reaches standard error.
+struct UsersRules {
+    std::mutex Lock;
+    // By category, the message types the user's rules leave out, as bits of QtMsgType.
+    std::map<std::string, unsigned, std::less<>> LeftOut;
+    QLoggingCategory::CategoryFilter Theirs{};
+};
+UsersRules Rules;
+
+constexpr unsigned Bit(QtMsgType Type) {
+    return 1u << static_cast<unsigned>(Type);
+}
+
+// Qt calls this for each category as it is made and whenever the rules change, with its registry held.
+void SeeEveryWarning(QLoggingCategory* Category) {
+    if (Rules.Theirs != nullptr)
+        Rules.Theirs(Category);
+    const unsigned LeftOut = (Category->isWarningEnabled() ? 0 : Bit(QtWarningMsg)) |
+                             (Category->isCriticalEnabled() ? 0 : Bit(QtCriticalMsg));
+    {
+        const std::lock_guard Keeping(Rules.Lock);
+        if (LeftOut != 0)
+            Rules.LeftOut.insert_or_assign(Category->categoryName(), LeftOut);
+        else if (const auto Found = Rules.LeftOut.find(std::string_view(Category->categoryName()));
+                 Found != Rules.LeftOut.end())
+            Rules.LeftOut.erase(Found);
+    }
+    Category->setEnabled(QtWarningMsg, true);
+    Category->setEnabled(QtCriticalMsg, true);
+}
+
+bool UserLeftOut(QtMsgType Type, const char* Category) {
+    const std::lock_guard Keeping(Rules.Lock);
+    const auto Found = Rules.LeftOut.find(std::string_view(Category == nullptr ? "default" : Category));
+    return Found != Rules.LeftOut.end() && (Found->second & Bit(Type)) != 0;
+}
+
 std::mutex HeldLock;
 // Set while the application object is being made.
 std::vector<HeldMessage>* Held;
@@ -402,7 +446,7 @@ std::optional<QSize> WindowWithoutImage() {
 
 // Once the display is lost, what Qt says of it besides goes unsaid: the program's line says it.
 void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (QtOwnHandler != nullptr && !DisplayBroke())
+    if (QtOwnHandler != nullptr && !DisplayBroke() && !UserLeftOut(Type, Context.category))
         QtOwnHandler(Type, Context, Text);
 }
 
@@ -596,6 +640,7 @@ void StartHoldingQtMessages(const std::function<void()>& StartQt) {
     HeldErrors.Begin();
     std::atexit(OnExitWhileStarting);
     QtOwnHandler = qInstallMessageHandler(OnQtMessage);
+    Rules.Theirs = QLoggingCategory::installFilter(SeeEveryWarning);
     {
         const StartWatch Watching;
         StartQt();
