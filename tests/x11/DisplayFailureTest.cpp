@@ -156,28 +156,46 @@ private:
     std::string FPath;
 };
 
-// The user's logging rules still decide which of Qt's own warnings reach standard error: a runtime
-// folder that others may write in has Qt warn, unless the rules leave warnings out.
-TEST(LoggingRules, DecideWhichOfQtsWarningsReachStandardError) {
+// The user's logging rules still decide which of Qt's own messages reach standard error: a runtime
+// folder that others may write in has Qt warn, in its default category, unless the rules leave that
+// out; rules of other categories leave it be, and a category's debugging output may be switched on.
+TEST(LoggingRules, DecideWhichOfQtsMessagesReachStandardError) {
     const Folder Runtime;
     ASSERT_EQ(chmod(Runtime.Path().c_str(), 0777), 0);
-    for (const char* Rules : {"", "*=false", "*.warning=false"}) {
-        SCOPED_TRACE(std::string("rules \"") + Rules + "\"");
+    const std::string Warned = "QStandardPaths: wrong permissions on runtime directory " + Runtime.Path() +
+                               ", 0777 instead of 0700\n";
+    const struct {
+        const char* Rules;
+        bool Warns;
+        const char* AlsoSaid; // a line that must start with it, besides the warning
+    } Cases[] = {
+        {"", true, nullptr},
+        {"*=false", false, nullptr},
+        {"*.warning=false", false, nullptr},
+        {"default.warning=false", false, nullptr},
+        {"default.critical=false", true, nullptr},
+        {"qt.*.warning=false", true, nullptr},
+        {"qt.text.font.db.debug=true", true, "qt.text.font.db: "},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string("rules \"") + Case.Rules + "\"");
         XServer Server;
         XDisplay Screen(Server.Name());
         std::vector<std::pair<std::string, std::string>> Environment{{"XDG_RUNTIME_DIR", Runtime.Path()}};
-        if (*Rules != '\0')
-            Environment.emplace_back("QT_LOGGING_RULES", Rules);
+        if (*Case.Rules != '\0')
+            Environment.emplace_back("QT_LOGGING_RULES", Case.Rules);
         const StartedWindow Started = StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE},
                                                   {.Environment = Environment, .KeepErrors = true});
         ASSERT_NE(Started.Window, 0u) << Started.Missing;
         Screen.RequestClose(Started.Window);
         EXPECT_EQ(Started.Run->WaitForExit(10s), 0);
-        if (*Rules == '\0')
-            EXPECT_EQ(Started.Run->Errors(), "QStandardPaths: wrong permissions on runtime directory " +
-                                                 Runtime.Path() + ", 0777 instead of 0700\n");
+        const std::string Said = Started.Run->Errors();
+        EXPECT_EQ(Said.find(Warned) != std::string::npos, Case.Warns) << Said.substr(0, 2000);
+        if (Case.AlsoSaid != nullptr)
+            EXPECT_NE(("\n" + Said).find(std::string("\n") + Case.AlsoSaid), std::string::npos)
+                << Said.substr(0, 2000);
         else
-            EXPECT_EQ(Started.Run->Errors(), "");
+            EXPECT_EQ(Said, Case.Warns ? Warned : "");
     }
 }
 
