@@ -2,10 +2,14 @@
 
 #include "controls/published/ClassInfo.h"
 #include "controls/widget/AccessibleWidget.h"
+#include "controls/widget/ScreenPixels.h"
 #include "controls/widget/WidgetOf.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -82,8 +86,29 @@ public:
         return Text.mid(Start, End - Start);
     }
     int characterCount() const override { return static_cast<int>(Shown().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where each character is drawn, in the screen's pixels, so that a reader reviewing the window by
+    // what it shows finds the value where it stands.
+    QRect characterRect(int Offset) const override {
+        const QString Text = Shown();
+        if (Offset < 0 || Offset >= Text.size())
+            return {};
+        const QComboBox& Combo = List();
+        QStyleOptionComboBox Option;
+        Option.initFrom(&Combo);
+        const QRect Field =
+            Combo.style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, &Combo);
+        // From where the text before it ends to where it and that text end, so that characters abut.
+        const QFontMetrics Metrics(Combo.font());
+        const int Left = Field.left() + Metrics.horizontalAdvance(Text.left(Offset));
+        const int Right = Field.left() + Metrics.horizontalAdvance(Text.left(Offset + 1));
+        return ScreenPixels(Combo, QRect(Left, Field.top(), Right - Left, Field.height()));
+    }
+    int offsetAtPoint(const QPoint& Point) const override {
+        for (int Offset = 0; Offset < characterCount(); ++Offset)
+            if (characterRect(Offset).contains(Point))
+                return Offset;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int Offset, int* Start, int* End) const override {
         *Start = *End = Offset;

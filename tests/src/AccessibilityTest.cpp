@@ -70,6 +70,19 @@ TEST_F(MainFrmTest, AScreenReaderReadsEachListsValueAsItsTextAndTheBarAsAToolBar
             EXPECT_EQ(Text->text(-5, 99), Shown) << "offsets past either end";
             EXPECT_EQ(Text->text(0, 0), "") << "nothing between an offset and itself";
             EXPECT_EQ(Text->selectionCount(), 0) << "a list's text is not selected";
+            // Each character where it stands, left to right within the list, found again at its middle.
+            const QRect Whole = List->rect();
+            for (int At = 0; At < Text->characterCount(); ++At) {
+                const QRect Character = Text->characterRect(At);
+                EXPECT_TRUE(Whole.contains(Character) && !Character.isEmpty()) << Shown.toStdString() << At;
+                if (At > 0) {
+                    EXPECT_EQ(Character.left(), Text->characterRect(At - 1).right() + 1)
+                        << Shown.toStdString();
+                }
+                EXPECT_EQ(Text->offsetAtPoint(Character.center()), At) << Shown.toStdString();
+            }
+            EXPECT_TRUE(Text->characterRect(Text->characterCount()).isEmpty()) << "one past the last";
+            EXPECT_EQ(Text->offsetAtPoint(Whole.bottomRight() + QPoint(5, 5)), -1);
         }
         EXPECT_EQ(List->role(), QAccessible::ComboBox);
         const auto Named =

@@ -384,9 +384,10 @@ def shapes(program, listener):
     expect.said("mouse to (140, 40): in the ellipse's box, outside its curve", move(program, 140, 40),
                 ["Drawing area, 2 shapes canvas."], ["ellipse"])
     expect.said("mouse to (50, 70): the ellipse again", move(program, 50, 70), ["Red ellipse image."])
-    # Flat review from the colour list: its line is the bar's, and the next reaches the drawing.
+    # Flat review from the colour list: its line is the bar's, each list by its value, and the next line
+    # reaches the drawing.
     expect.said("key KP_8, flat review's current line", key(program, "KP_8"),
-                [re.compile(r".*Colour.*")], ["frame"])
+                ["Select a shape Rectangle Colour Green"], ["frame"])
     expect.said("key KP_9, flat review's next line", key(program, "KP_9"),
                 [re.compile(r".*(Red ellipse|Green rectangle).*")])
     return expect.problems
