@@ -101,13 +101,11 @@ INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTE
 // Another program on the display destroys the window, as xkill or a misbehaving tool may: the program
 // has nothing left to show, and says so as it says that the display was lost.
 TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
-    XServer Server;
-    XDisplay Screen(Server.Name());
-    const StartedWindow Started =
-        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
-    ASSERT_NE(Started.Window, 0u) << Started.Missing;
-    Program& Run = *Started.Run;
-    const XWindowId Window = Started.Window;
+    WindowOnOwnServer Shown({PELLANDOR_EXECUTABLE});
+    ASSERT_NE(Shown.Started.Window, 0u) << Shown.Started.Missing;
+    Program& Run = *Shown.Started.Run;
+    XDisplay& Screen = Shown.Screen;
+    const XWindowId Window = Shown.Started.Window;
     Screen.Destroy(Window);
     EXPECT_EQ(Run.WaitForExit(10s), 1) << "within 10 s of the window's destruction";
     EXPECT_EQ(Run.Errors(), "pellandor: the window was destroyed by another program on the display\n");
@@ -116,13 +114,11 @@ TEST(WindowDestroyed, ByAnotherProgramItEndsTheProgramInOneLineWithStatusOne) {
 // A notice of the window's destruction that another client merely sends destroyed nothing: the window
 // goes on taking shapes, and closes with status 0.
 TEST(WindowDestroyed, ANoticeThatAnotherProgramMerelySendsIsOverlooked) {
-    XServer Server;
-    XDisplay Screen(Server.Name());
-    const StartedWindow Started =
-        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
-    ASSERT_NE(Started.Window, 0u) << Started.Missing;
-    Program& Run = *Started.Run;
-    const XWindowId Window = Started.Window;
+    WindowOnOwnServer Shown({PELLANDOR_EXECUTABLE});
+    ASSERT_NE(Shown.Started.Window, 0u) << Shown.Started.Missing;
+    Program& Run = *Shown.Started.Run;
+    XDisplay& Screen = Shown.Screen;
+    const XWindowId Window = Shown.Started.Window;
     ASSERT_TRUE(
         WaitUntil([&] { return Screen.Capture(Window, 125, 120, 1, 1).At(0, 0) == WindowFacts::White; }));
     Screen.SendDestroyNotice(Window);
@@ -179,15 +175,13 @@ TEST(LoggingRules, DecideWhichOfQtsMessagesReachStandardError) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(std::string("rules \"") + Case.Rules + "\"");
-        XServer Server;
-        XDisplay Screen(Server.Name());
         std::vector<std::pair<std::string, std::string>> Environment{{"XDG_RUNTIME_DIR", Runtime.Path()}};
         if (*Case.Rules != '\0')
             Environment.emplace_back("QT_LOGGING_RULES", Case.Rules);
-        const StartedWindow Started = StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE},
-                                                  {.Environment = Environment, .KeepErrors = true});
+        WindowOnOwnServer Shown({PELLANDOR_EXECUTABLE}, std::move(Environment));
+        const StartedWindow& Started = Shown.Started;
         ASSERT_NE(Started.Window, 0u) << Started.Missing;
-        Screen.RequestClose(Started.Window);
+        Shown.Screen.RequestClose(Started.Window);
         EXPECT_EQ(Started.Run->WaitForExit(10s), 0);
         const std::string Said = Started.Run->Errors();
         EXPECT_EQ(Said.find(Warned) != std::string::npos, Case.Warns) << Said.substr(0, 2000);

@@ -53,12 +53,9 @@ class FatalSignalTest : public testing::TestWithParam<FatalSignal> {};
 // Starts the program's window on a server of its own and has Send signal it: the program must say it
 // crashed on Said in one line, and end as the signal Number ends a program.
 void ExpectCrashTold(const std::function<void(pid_t)>& Send, int Number, const std::string& Said) {
-    XServer Server;
-    XDisplay Screen(Server.Name());
-    const StartedWindow Started =
-        StartWindow(Screen, Server.Name(), {PELLANDOR_EXECUTABLE}, {.KeepErrors = true});
-    ASSERT_NE(Started.Window, 0u) << Started.Missing;
-    Program& Run = *Started.Run;
+    const WindowOnOwnServer Shown({PELLANDOR_EXECUTABLE});
+    ASSERT_NE(Shown.Started.Window, 0u) << Shown.Started.Missing;
+    Program& Run = *Shown.Started.Run;
     Send(Run.Pid());
     EXPECT_EQ(Run.WaitForExit(10s), 128 + Number);
     EXPECT_EQ(Run.Errors(), "pellandor: the program crashed on " + Said + "\n");

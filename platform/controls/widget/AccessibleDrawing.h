@@ -17,8 +17,8 @@ class QWidget;
 
 // What assistive technology is told of a paint box's drawing: every figure its handler draws but the
 // background, wherever it lies, each a child of the area's accessible canvas, oldest first, and what
-// changes. The figures are listed by running the handler into a list of this drawing's own, so those
-// out of view are still the drawing's; only they are not showing. A child's interface is made only when
+// changes. The figures are listed into a list of this drawing's own, by a repaint as it records them
+// or by a run of the handler, so those out of view are still the drawing's; only they are not showing. A child's interface is made only when
 // a reader asks for it, or when its arrival is announced to one.
 class AccessibleDrawing final : public QObject {
 public:

@@ -2,6 +2,8 @@
 
 #include "WaitUntil.h"
 
+#include <utility>
+
 StartedWindow StartWindow(const XDisplay& Screen, const std::string& Display,
                           const std::vector<std::string>& Command, const WindowStart& How) {
     StartedWindow Started;
@@ -22,3 +24,9 @@ StartedWindow StartWindow(const XDisplay& Screen, const std::string& Display,
         Started.Missing += "; the program said: " + Started.Run->Errors();
     return Started;
 }
+
+WindowOnOwnServer::WindowOnOwnServer(const std::vector<std::string>& Command,
+                                     std::vector<std::pair<std::string, std::string>> Environment)
+    : Screen(Server.Name()),
+      Started(StartWindow(Screen, Server.Name(), Command,
+                          {.Environment = std::move(Environment), .KeepErrors = true})) {}

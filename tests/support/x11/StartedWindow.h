@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "WindowFacts.h"
 #include "XDisplay.h"
+#include "XServer.h"
 
 #include <chrono>
 #include <functional>
@@ -37,3 +38,14 @@ struct StartedWindow {
 // Starts the program and waits for its window, as a user waits for it.
 StartedWindow StartWindow(const XDisplay& Screen, const std::string& Display,
                           const std::vector<std::string>& Command, const WindowStart& How = {});
+
+// The program and its window on an X server of the test's own, what it writes on standard error kept:
+// where most tests of how the program fails start. Started.Window is 0 where no window was ready.
+struct WindowOnOwnServer {
+    explicit WindowOnOwnServer(const std::vector<std::string>& Command,
+                               std::vector<std::pair<std::string, std::string>> Environment = {});
+
+    XServer Server;
+    XDisplay Screen;
+    StartedWindow Started;
+};
