@@ -170,24 +170,15 @@ QAccessibleInterface* AccessibleDrawing::Uncovered() {
 
 void AccessibleDrawing::Repainted(bool Listed) {
     FListed = false;
-    if (FArea.isVisible() && (Listed || RunHandler()))
+    if (FArea.isVisible() && (Listed || FList(FListing)))
         Take(true);
 }
 
 // Only a shown area is listed: its handler may rely on what its program makes before the window shows.
 // A listing that cannot be made, in a paint or out of memory, leaves the shapes as they were.
 void AccessibleDrawing::List(bool Tell) {
-    if (!FListed && FArea.isVisible() && RunHandler())
+    if (!FListed && FArea.isVisible() && FList(FListing))
         Take(Tell);
-}
-
-bool AccessibleDrawing::RunHandler() {
-    if (FInHandler)
-        return false;
-    FInHandler = true;
-    const bool Whole = FList(FListing);
-    FInHandler = false;
-    return Whole;
 }
 
 void AccessibleDrawing::Take(bool Tell) {

@@ -18,11 +18,12 @@ class QWidget;
 // What assistive technology is told of a paint box's drawing: every figure its handler draws but the
 // background, wherever it lies, each a child of the area's accessible canvas, oldest first, and what
 // changes. The figures are listed into a list of this drawing's own, by a repaint as it records them
-// or by a run of the handler, so those out of view are still the drawing's; only they are not showing. A child's interface is made only when
-// a reader asks for it, or when its arrival is announced to one.
+// or by a run of the handler, so those out of view are still the drawing's; only they are not showing. A
+// child's interface is made only when a reader asks for it, or when its arrival is announced to one.
 class AccessibleDrawing final : public QObject {
 public:
-    // List has the area's handler draw into the list given; it says whether every figure is there.
+    // List has the area's handler draw into the list given; it says whether every figure is there. It
+    // refuses while the area paints, and so whenever a question comes from within the handler.
     AccessibleDrawing(QWidget& Area, std::function<bool(DisplayList&)> List);
     ~AccessibleDrawing() override;
 
@@ -59,8 +60,6 @@ public:
 private:
     // Lists the shapes where a paint may have changed them, telling what changed where Tell.
     void List(bool Tell);
-    // Has the handler draw into FListing; says whether every figure is there.
-    bool RunHandler();
     // Takes FListing as the figures, telling what changed where Tell.
     void Take(bool Tell);
     std::size_t Shapes() const { return FFigures.size() - FFirst; }
@@ -82,8 +81,6 @@ private:
     QAccessible::Id FUncovered{};
     // Whether FFigures is what the handler would draw now.
     bool FListed{};
-    // Set while the handler lists, which may ask the drawing again.
-    bool FInHandler{};
 };
 
 // The drawing area as a canvas whose children are its shapes, and whose name says how many it holds.
