@@ -285,6 +285,7 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
         {"one past it", {190, 50}, Uncovered},
         {"over no shape", {5, 110}, Uncovered},
         {"the area's last pixel", {199, 119}, Uncovered},
+        {"the area's first row", {60, 0}, Uncovered},
         {"past the area", {200, 60}, Outside},
         {"above it", {60, -1}, Outside},
         {"below it", {60, 120}, Outside},
@@ -306,6 +307,18 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
                                                                  : Area->child(Case.Shape);
         EXPECT_EQ(Found, Expected) << Case.Where;
     }
+    // An ellipse is symmetric about its box's middle: on a row near its top, the last column it has a
+    // pixel in mirrors the first, and the next is none of its own.
+    const auto At = [&](int X, int Y) {
+        const QRect Pixel = OnScreen(QRect(Widget.mapToGlobal(QPoint(X, Y)), QSize(1, 1)), Ratio);
+        return Area->childAt(Pixel.center().x(), Pixel.center().y());
+    };
+    int First = 40;
+    while (First < 140 && At(First, 24) != Area->child(1))
+        ++First;
+    ASSERT_LT(First, 90) << "the ellipse has no pixel on row 24";
+    EXPECT_EQ(At(40 + 140 - 1 - First, 24), Area->child(1)) << "the column mirroring " << First;
+    EXPECT_NE(At(40 + 140 - First, 24), Area->child(1)) << "the column past it";
     for (int Index = 0; Index < 3; ++Index) {
         QAccessibleInterface* Shape = Area->child(Index);
         const QRect Place = Shape->rect();

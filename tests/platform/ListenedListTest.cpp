@@ -67,6 +67,7 @@ protected:
 
     TFormPtr<TListForm> Form;
     std::vector<std::string> Said;
+    QAccessibleInterface* Notice{};
 
 private:
     static void Hear(QAccessibleEvent* Event) {
@@ -77,6 +78,10 @@ private:
         // A notification of the window, which the bridge reaches through it.
         EXPECT_TRUE(Told->isValid());
         EXPECT_EQ(Told->parent(), QAccessible::queryAccessibleInterface(&WidgetOf(*Listening->Form)));
+        // One notification a window, said again for each new thing.
+        if (Listening->Notice == nullptr)
+            Listening->Notice = Told;
+        EXPECT_EQ(Told, Listening->Notice);
         Listening->Said.push_back(Told->text(QAccessible::Name).toStdString());
     }
     static inline ListenedListTest* Listening = nullptr;
