@@ -1,11 +1,14 @@
 #include "forms/session/SessionBus.h"
 
+#include "FakeBus.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -15,60 +18,26 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 void PrintTo(BusAnswer Answer, std::ostream* Out) {
     *Out << (Answer == BusAnswer::Answered ? "Answered"
              : Answer == BusAnswer::Silent ? "Silent"
-                                           : "NotTried");
+                                           : "NotAsked");
 }
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// How a bus of the test's own meets the one connection it is sent.
-enum class Meets { Silent, Answers, AnswersLate, Closes };
-
-// A bus that listens on a socket of its own and meets a connection as told. A silent one takes the
-// connection into its backlog and never reads it.
-class FakeBus {
-public:
-    FakeBus(const sockaddr* Address, socklen_t Size, Meets How) {
-        FListening = socket(Address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (FListening < 0 || bind(FListening, Address, Size) != 0 || listen(FListening, 4) != 0)
-            throw std::runtime_error(std::string("a bus of the test's own cannot listen: ") +
-                                     std::strerror(errno));
-        if (How != Meets::Silent)
-            FServing = std::thread([this, How] {
-                for (int Connection; (Connection = accept(FListening, nullptr, nullptr)) >= 0;) {
-                    if (How == Meets::AnswersLate)
-                        std::this_thread::sleep_for(200ms);
-                    if (How != Meets::Closes)
-                        (void)!write(Connection, "REJECTED EXTERNAL\r\n", 19);
-                    close(Connection);
-                }
-            });
-    }
-    ~FakeBus() {
-        // Ends the accept that waits.
-        shutdown(FListening, SHUT_RDWR);
-        if (FServing.joinable())
-            FServing.join();
-        close(FListening);
-    }
-    FakeBus(const FakeBus&) = delete;
-    FakeBus& operator=(const FakeBus&) = delete;
-
-    int Listening() const { return FListening; }
-
-private:
-    int FListening = -1;
-    std::thread FServing;
-};
 
 class Folder {
 public:
@@ -88,14 +57,42 @@ private:
     std::string FPath;
 };
 
-std::unique_ptr<FakeBus> UnixBus(const std::string& Name, Meets How) {
-    sockaddr_un Address{};
-    Address.sun_family = AF_UNIX;
-    std::memcpy(Address.sun_path, Name.data(), Name.size());
-    return std::make_unique<FakeBus>(reinterpret_cast<const sockaddr*>(&Address),
-                                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Name.size()),
-                                     How);
-}
+// A real session bus, the system's own daemon, on the socket that Address names.
+class RealBus {
+public:
+    explicit RealBus(const std::string& Address) {
+        int Told[2];
+        if (pipe2(Told, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        posix_spawn_file_actions_t Actions;
+        posix_spawn_file_actions_init(&Actions);
+        posix_spawn_file_actions_adddup2(&Actions, Told[1], 3);
+        // It warns of limits it may not raise, which are no concern here.
+        posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string Listen = "--address=" + Address;
+        const char* Arguments[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
+                                   Listen.c_str(), nullptr};
+        const int Spawned = posix_spawnp(&FDaemon, "dbus-daemon", &Actions, nullptr,
+                                         const_cast<char* const*>(Arguments), environ);
+        posix_spawn_file_actions_destroy(&Actions);
+        close(Told[1]);
+        // It prints its address once it listens.
+        char Line[512];
+        const bool Listens = Spawned == 0 && read(Told[0], Line, sizeof Line) > 0;
+        close(Told[0]);
+        if (!Listens)
+            throw std::runtime_error("dbus-daemon did not start");
+    }
+    ~RealBus() {
+        kill(FDaemon, SIGTERM);
+        waitpid(FDaemon, nullptr, 0);
+    }
+    RealBus(const RealBus&) = delete;
+    RealBus& operator=(const RealBus&) = delete;
+
+private:
+    pid_t FDaemon = -1;
+};
 
 // Replaces each "{name}" in Text by its value.
 std::string Filled(std::string Text, const std::map<std::string, std::string>& Values) {
@@ -105,29 +102,35 @@ std::string Filled(std::string Text, const std::map<std::string, std::string>& V
     return Text;
 }
 
-// A client is kept waiting only by the first entry that takes its connection, and only if that bus
-// says nothing: a bus that answers late but within the bound, refuses, or closes keeps nobody waiting.
-TEST(SessionBus, IsSilentOnlyWhereTheFirstBusThatTakesTheConnectionSaysNothing) {
+// A client is kept waiting by a bus that takes its connection, or holds it in connect(), and does not
+// answer its first call, wherever the handshake stops; the client library tries each entry in turn
+// until one connects. A bus that answers, refuses or closes, or none there at all, keeps nobody waiting.
+TEST(SessionBus, IsSilentWhereTheClientLibraryWouldWaitForItsFirstAnswer) {
     // A comma in the folder's name, which an address holds escaped.
     const Folder Here("pellandor-bus,");
     std::vector<std::unique_ptr<FakeBus>> Buses;
-    std::map<std::string, std::string> Places = {{"folder", Here.Path()}};
+    const auto Escaped = [](const std::string& Path) {
+        std::string Text;
+        for (const char C : Path)
+            Text += C == ',' ? std::string("%2c") : std::string(1, C);
+        return Text;
+    };
+    std::map<std::string, std::string> Places = {{"folder", Escaped(Here.Path())}};
     const struct {
         const char* Name;
         Meets How;
-    } Unix[] = {{"silent", Meets::Silent},
-                {"answers", Meets::Answers},
-                {"late", Meets::AnswersLate},
-                {"closes", Meets::Closes}};
+    } Unix[] = {{"silent", Meets::Silent},     {"full", Meets::Full},       {"agrees", Meets::AgreesThenSilent},
+                {"garbles", Meets::Garbles},   {"refuses", Meets::Refuses}, {"late", Meets::ClosesLate}};
     for (const auto& Each : Unix) {
         Buses.push_back(UnixBus(Here.Path() + "/" + Each.Name, Each.How));
-        std::string Escaped;
-        for (const char C : Here.Path() + "/" + Each.Name)
-            Escaped += C == ',' ? std::string("%2c") : std::string(1, C);
-        Places[Each.Name] = Escaped;
+        Places[Each.Name] = Escaped(Here.Path() + "/" + Each.Name);
     }
+    if (access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "dbus-daemon is not installed (Debian package dbus-daemon)";
+    Places["real"] = Escaped(Here.Path() + "/real");
+    const RealBus Real("unix:path=" + Places["real"]);
     const std::string Abstract = std::string(1, '\0') + "pellandor-bus-" + std::to_string(getpid());
-    Buses.push_back(UnixBus(Abstract, Meets::Silent));
+    Buses.push_back(UnixBus(Abstract, Meets::AgreesThenSilent));
     Places["abstract"] = Abstract.substr(1);
     sockaddr_in Loopback{};
     Loopback.sin_family = AF_INET;
@@ -144,39 +147,53 @@ TEST(SessionBus, IsSilentOnlyWhereTheFirstBusThatTakesTheConnectionSaysNothing) 
         BusAnswer Wanted;
     } Cases[] = {
         {"a bus that says nothing", "unix:path={silent}", BusAnswer::Silent},
-        {"a bus that answers", "unix:path={answers}", BusAnswer::Answered},
-        {"a bus that answers late, within the bound", "unix:path={late}", BusAnswer::Answered},
-        {"a bus that closes the connection", "unix:path={closes}", BusAnswer::Answered},
+        {"a bus whose backlog is full", "unix:path={full}", BusAnswer::Silent},
+        {"a bus that agrees to the authentication and goes silent", "unix:path={agrees}", BusAnswer::Silent},
+        {"a bus that answers with garbled bytes", "unix:path={garbles}", BusAnswer::Silent},
         {"a silent bus by an abstract name", "unix:abstract={abstract}", BusAnswer::Silent},
         {"a silent bus over TCP", "tcp:host=127.0.0.1,port={port}", BusAnswer::Silent},
-        {"a silent bus past one that is not there", "unix:path={folder}/none;unix:path={silent}",
+        {"a silent bus past one that is not there", "unix:path={folder}/none;unix:path={agrees}",
          BusAnswer::Silent},
-        {"a silent bus past empty entries", ";;unix:path={silent};", BusAnswer::Silent},
-        {"a silent bus behind one that answers", "unix:path={answers};unix:path={silent}",
+        {"a silent bus past a transport nobody knows", "foo:;unix:path={silent}", BusAnswer::Silent},
+        {"a silent bus past a bus that cannot be launched", "autolaunch:;unix:path={silent}",
+         BusAnswer::Silent},
+        {"a real bus", "unix:path={real}", BusAnswer::Answered},
+        {"a real bus in front of a silent one", "unix:path={real};unix:path={silent}", BusAnswer::Answered},
+        {"a bus that refuses", "unix:path={refuses}", BusAnswer::Answered},
+        {"a bus that closes the connection within the bound", "unix:path={late}", BusAnswer::Answered},
+        {"no bus there", "unix:path={folder}/none", BusAnswer::Answered},
+        {"an address the library cannot read", "unix:path={folder}/silen%7;unix:path={silent}",
          BusAnswer::Answered},
-        {"no bus there", "unix:path={folder}/none", BusAnswer::NotTried},
-        {"a transport not tried first", "autolaunch:;unix:path={silent}", BusAnswer::NotTried},
-        {"an escape cut short", "unix:path={folder}/silen%7;unix:path={silent}", BusAnswer::Silent},
-        {"no address", "", BusAnswer::NotTried},
     };
-    for (const auto& Case : Cases) {
-        const std::string Address = Filled(Case.Address, Places);
-        SCOPED_TRACE(std::string(Case.What) + ": " + Address);
-        EXPECT_EQ(SessionBusAnswer(Address, 1s), Case.Wanted);
+    // All asked at once: each silent one takes the whole bound.
+    std::vector<std::future<BusAnswer>> Answers;
+    for (const auto& Case : Cases)
+        Answers.push_back(std::async(std::launch::async, [Address = Filled(Case.Address, Places)] {
+            return SessionBusAnswer(Address, 2s);
+        }));
+    for (std::size_t At = 0; At < std::size(Cases); ++At) {
+        SCOPED_TRACE(std::string(Cases[At].What) + ": " + Filled(Cases[At].Address, Places));
+        EXPECT_EQ(Answers[At].get(), Cases[At].Wanted);
     }
 }
 
-// Without DBUS_SESSION_BUS_ADDRESS the client library takes the bus socket in the runtime folder.
+// Without DBUS_SESSION_BUS_ADDRESS the client library takes the user's own bus socket in the runtime
+// folder.
 TEST(SessionBus, IsLookedForInTheRuntimeFolderWhereTheAddressIsNotSet) {
     const Folder Runtime("pellandor-runtime;");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("XDG_RUNTIME_DIR", Runtime.Path().c_str(), 1);
     EXPECT_EQ(SessionBusAddress(), "") << "with no socket there";
-    const auto Bus = UnixBus(Runtime.Path() + "/bus", Meets::Silent);
-    std::string Escaped = Runtime.Path() + "/bus";
+    const std::string Path = Runtime.Path() + "/bus";
+    const auto Bus = UnixBus(Path, Meets::Silent);
+    std::string Escaped = Path;
     Escaped.replace(Escaped.find(';'), 1, "%3b");
     EXPECT_EQ(SessionBusAddress(), "unix:path=" + Escaped);
     EXPECT_EQ(SessionBusAnswer(SessionBusAddress(), 1s), BusAnswer::Silent);
+    if (getuid() == 0) {
+        ASSERT_EQ(lchown(Path.c_str(), 4321, -1), 0);
+        EXPECT_EQ(SessionBusAddress(), "") << "with another user's socket there";
+    }
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/elsewhere", 1);
     EXPECT_EQ(SessionBusAddress(), "unix:path=/elsewhere");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -1,6 +1,7 @@
 // The built program where the display fails it: there is none to be had, it goes away under the open
 // window, or Qt cannot paint on its screen. Each time the user is told so in one line on standard
 // error and the exit status is 1: never a crash, an abort or a black window.
+#include "FakeBus.h"
 #include "WindowFacts.h"
 #include "XSession.h"
 
@@ -537,31 +538,33 @@ TEST(StartUp, AtTheEdgesOfWhatItTakesTheProgramStartsAndSaysNothing) {
     }
 }
 
-// A session bus that takes the connection and never answers, as one left behind by ssh or tmux: a
-// socket of the test's own that listens and never accepts. Qt would wait for it without end once the
-// first control is named; the window shows within seconds and works, and one line says why a screen
-// reader may not reach it.
+// A session bus that keeps its client waiting, as one left behind by ssh or tmux, wherever it stops:
+// sockets of the test's own. Qt would wait for it without end once the first control is named; the
+// window shows within seconds and works, and one line says why a screen reader may not reach it.
 TEST(StartUp, ASessionBusThatNeverAnswersHoldsTheWindowBackOnlyAFewSeconds) {
     const Folder Here;
-    const struct SilentBus {
-        std::string Path;
-        int Listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ~SilentBus() {
-            close(Listening);
-            unlink(Path.c_str());
-        }
-    } Bus{Here.Path() + "/bus"};
-    sockaddr_un Address{};
-    Address.sun_family = AF_UNIX;
-    Bus.Path.copy(Address.sun_path, sizeof Address.sun_path - 1);
-    ASSERT_EQ(bind(Bus.Listening, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
-    ASSERT_EQ(listen(Bus.Listening, 4), 0);
-    std::string Errors;
-    ASSERT_NO_FATAL_FAILURE(StartAndClose({PELLANDOR_EXECUTABLE},
-                                          {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Bus.Path}}, Errors));
-    EXPECT_EQ(Errors, "pellandor: the session bus \"unix:path=" + Bus.Path +
-                          "\" did not answer within 3 s, so the program goes on without it: a screen reader "
-                          "may not reach the window\n");
+    const struct {
+        const char* What;
+        Meets How;
+        const char* Before;
+    } Cases[] = {
+        {"it never takes the connection", Meets::Full, ""},
+        {"it agrees to the authentication and goes silent", Meets::AgreesThenSilent, ""},
+        {"it answers with garbled bytes", Meets::Garbles, ""},
+        {"it comes after a transport nobody knows", Meets::Silent, "foo:;"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const std::string Path = Here.Path() + "/bus";
+        const auto Bus = UnixBus(Path, Case.How);
+        const std::string Address = std::string(Case.Before) + "unix:path=" + Path;
+        std::string Errors;
+        ASSERT_NO_FATAL_FAILURE(
+            StartAndClose({PELLANDOR_EXECUTABLE}, {{"DBUS_SESSION_BUS_ADDRESS", Address}}, Errors));
+        EXPECT_EQ(Errors, "pellandor: the session bus \"" + Address +
+                              "\" did not answer within 3 s, so the program goes on without it: a screen reader "
+                              "may not reach the window\n");
+    }
 }
 
 // The least free files the program asks for is enough to start and close it, and one fewer is refused.
