@@ -254,6 +254,7 @@ void TApplication::Run() {
     FMainForm->Show();
     QApplication::exec();
     qApp->removeNativeEventFilter(&Destroyed);
+    SayHeldQtMessages();
     FClearMainFormReference();
     FMainForm.reset();
     // The window system's application object is kept to the end of the process, never destroyed:

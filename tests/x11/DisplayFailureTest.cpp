@@ -94,6 +94,11 @@ TEST(DisplayGoesAway, IsToldWhateverTheLoggingRulesSay) {
     ExpectDisplayLossTold(SIGKILL, {{"QT_LOGGING_RULES", "*=false"}});
 }
 
+// With no runtime folder Qt warns as it starts; that warning is no second line of the failure.
+TEST(DisplayGoesAway, IsToldInOneLineAfterQtWarnedAsItStarted) {
+    ExpectDisplayLossTold(SIGKILL, {{"XDG_RUNTIME_DIR", ""}});
+}
+
 INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
                          [](const testing::TestParamInfo<int>& Info) {
                              return Info.param == SIGTERM ? "Terminated" : "Killed";

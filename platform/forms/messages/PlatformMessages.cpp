@@ -9,8 +9,6 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QString>
-#include <QThread>
-#include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 #include <QtGui/qguiapplication_platform.h>
@@ -70,10 +68,6 @@ constexpr std::string_view XlibConnectionBroke = "XIO:  fatal IO error";
 constexpr std::string_view WidgetUnpaintable[] = {
     "QWidget::paintEngine: Should no longer be called",
     "QPainter::begin: Paint device returned engine == 0, type: 1"};
-// The X11 plugin could not share the window's image with the server, and makes it in its own memory
-// instead, which may work (Qt 6.4's words: "shmget() failed (12: Cannot allocate memory) for size N").
-constexpr std::string_view SharedImageFailed[] = {"failed to mmap segment from X server (",
-                                                  "shmget() failed (", "shmat() failed ("};
 // libxcb's XCB_CONN_CLOSED_MEM_INSUFFICIENT: it closed the connection because it could not allocate.
 constexpr int X11ConnectionOutOfMemory = 3;
 
@@ -380,6 +374,20 @@ struct Released {
     std::string Written;
 };
 
+// Once Qt has started, what it said and what the libraries wrote meanwhile, and the warnings it gives
+// while the program runs: said once the window has closed, or left for the one line that tells why the
+// program could not go on. A warning that came before that line is no second line of it.
+struct HeldWhileRunning {
+    std::string Written;
+    std::vector<HeldMessage> Messages;
+    // The warnings past the most that are held.
+    std::size_t LeftOut = 0;
+};
+// A program that warns of every paint would otherwise hold a warning a paint.
+constexpr std::size_t MostHeldWhileRunning = 100;
+// Set from Qt's start until the window has closed; guarded by HeldLock.
+std::optional<HeldWhileRunning> Running;
+
 // Ends the holding back, for a caller that holds HeldLock.
 Released StopHoldingLocked() {
     std::vector<HeldMessage>* const Messages = std::exchange(Held, nullptr);
@@ -423,13 +431,6 @@ int DisplayError() {
 #endif
 }
 
-// Whether the connection to the display is known to have broken. Qt says so only once it next reads
-// from it, and its X11 plugin warns before then of each request that failed because of it: of the
-// window's icon, of a buffer in shared memory.
-bool DisplayBroke() {
-    return DisplayError() != 0;
-}
-
 // The size in pixels of a shown window whose image Qt could not make, if there is one.
 std::optional<QSize> WindowWithoutImage() {
     const auto* Widgets = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -444,9 +445,8 @@ std::optional<QSize> WindowWithoutImage() {
     return std::nullopt;
 }
 
-// Once the display is lost, what Qt says of it besides goes unsaid: the program's line says it.
 void PassOn(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (QtOwnHandler != nullptr && !DisplayBroke() && !UserLeftOut(Type, Context.category))
+    if (QtOwnHandler != nullptr && !UserLeftOut(Type, Context.category))
         QtOwnHandler(Type, Context, Text);
 }
 
@@ -472,24 +472,21 @@ void QuietStandardError() {
     std::_Exit(EXIT_FAILURE);
 }
 
-bool SaysSharedImageFailed(std::string_view Said) {
-    for (const std::string_view Words : SharedImageFailed)
-        if (Said.starts_with(Words))
-            return true;
-    return false;
-}
-
-// Passes the message on once the paint under way has finished, so that where the window's image cannot
-// be made in the program's memory either, the user is told that alone; false where it cannot wait.
-bool PassOnAfterThisPaint(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (QCoreApplication::instance() == nullptr || QThread::currentThread() != qApp->thread())
+// Holds a warning while the program runs; false before Qt has started and once the window has closed.
+// Debugging output, which the user switched on to watch, goes on as it comes.
+bool HeldToTheEnd(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type != QtWarningMsg && Type != QtCriticalMsg)
         return false;
-    try {
-        QTimer::singleShot(0, qApp, [Message = HeldMessage::Of(Type, Context, Text)] { PassOn(Message); });
+    const std::lock_guard Lock(HeldLock);
+    if (!Running)
+        return false;
+    if (UserLeftOut(Type, Context.category))
         return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    if (Running->Messages.size() < MostHeldWhileRunning)
+        Running->Messages.push_back(HeldMessage::Of(Type, Context, Text));
+    else
+        ++Running->LeftOut;
+    return true;
 }
 
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
@@ -544,17 +541,15 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     if (const auto Unseen =
             UnseenWindow(Said, QGuiApplication::platformName().toStdString(), Variable("QT_QPA_PLATFORM")))
         EndAtOnce(*Unseen);
-    if (SaysSharedImageFailed(Said) && PassOnAfterThisPaint(Type, Context, Text))
-        return;
-    PassOn(Type, Context, Text);
+    if (!HeldToTheEnd(Type, Context, Text))
+        PassOn(Type, Context, Text);
 }
 
 // What was held back, said as it was: what the libraries wrote, then Qt's messages.
-void SayAsItWas(const Released& What) {
-    (void)!write(STDERR_FILENO, What.Written.data(), What.Written.size());
-    if (What.Messages != nullptr)
-        for (const HeldMessage& Message : *What.Messages)
-            PassOn(Message);
+void SayAsItWas(std::string_view Written, const std::vector<HeldMessage>& Messages) {
+    (void)!write(STDERR_FILENO, Written.data(), Written.size());
+    for (const HeldMessage& Message : Messages)
+        PassOn(Message);
 }
 
 // The process ends while Qt starts, by a library's own exit: Xlib's, when the connection to the X
@@ -566,7 +561,7 @@ void OnExitWhileStarting() {
     if (Still.Written.find(XlibConnectionBroke) != std::string::npos)
         Application.Tell("the connection to the display was lost");
     else
-        SayAsItWas(Still);
+        SayAsItWas(Still.Written, *Still.Messages);
 }
 
 // How long Qt may take to reach its display before the program stops waiting. A local display answers
@@ -645,8 +640,21 @@ void StartHoldingQtMessages(const std::function<void()>& StartQt) {
         const StartWatch Watching;
         StartQt();
     }
-    const Released Started = StopHolding();
-    // Before they are said: what Qt says once the display is lost goes unsaid.
     FindX11Connection();
-    SayAsItWas(Started);
+    const std::lock_guard Lock(HeldLock);
+    Released Started = StopHoldingLocked();
+    Running.emplace(HeldWhileRunning{std::move(Started.Written), std::move(*Started.Messages)});
+}
+
+void SayHeldQtMessages() {
+    std::optional<HeldWhileRunning> Ended;
+    {
+        const std::lock_guard Lock(HeldLock);
+        Ended = std::exchange(Running, std::nullopt);
+    }
+    if (!Ended)
+        return;
+    SayAsItWas(Ended->Written, Ended->Messages);
+    if (Ended->LeftOut > 0)
+        Application.Tell("Qt gave " + std::to_string(Ended->LeftOut) + " more warnings, not shown");
 }

@@ -27,11 +27,15 @@ std::optional<std::string> UnseenWindow(std::string_view Message, std::string_vi
 
 // Runs StartQt, which makes Qt's application object, holding back Qt's messages and what the libraries
 // write on standard error meanwhile. If Qt gives up, the user is told why in one line and the program
-// ends with status 1. If it starts, the held messages go on as they were. From then on each message goes
-// on as it comes, with two exceptions. A platform's report that the display was lost is told once, in
-// the program's own line, before Qt ends the process. What Qt cannot go on after (a fatal message, a
-// thread that did not start) is told in one line before the program ends with status 1.
+// ends with status 1. If it starts, what was held stays held, and so are the warnings Qt gives while
+// the program runs; its debugging output goes on as it comes. A platform's report that the display was
+// lost is told once, in the program's own line, before Qt ends the process. What Qt cannot go on after
+// (a fatal message, a thread that did not start) is told in one line before the program ends with
+// status 1. Either way, what was held goes unsaid: a failure is told in one line.
 void StartHoldingQtMessages(const std::function<void()>& StartQt);
+
+// The window has closed and the program ends well: what was held back is said as it was.
+void SayHeldQtMessages();
 
 // The program cannot go on without a window system it can use (a message box would need one): tells
 // Why in one line and ends with status 1.
