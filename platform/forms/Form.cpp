@@ -10,16 +10,26 @@
 #include "objects/Cast.h"
 
 #include <QAccessibleWidget>
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMoveEvent>
+#include <QPaintEvent>
+#include <QTransform>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -80,6 +90,7 @@ public:
             FPlacing = TPlacing::Unframed;
         }
         show();
+        ShowOwnColourPastTheImage();
         CountFrame();
     }
 
@@ -89,12 +100,59 @@ protected:
         TFormBuilding::AlignControls(FOwner);
     }
 
+    // At a fractional scale, the device pixels of a window and those its logical size covers differ by a
+    // column or row, either way. A window 1920 device pixels wide at 1.1 is 1745 logical pixels, which
+    // cover 1919.5: Qt's image of it is 1920 wide, and no widget's paint is given the last column, so it
+    // keeps what the image was made with, black. The window's own paint, which comes first, gives that
+    // the window's colour. A window 1000 device pixels wide at 1.75 is 571 logical ones, and Qt's image
+    // of it is 999 wide; see ShowOwnColourPastTheImage.
+    void paintEvent(QPaintEvent* Event) override {
+        QWidget::paintEvent(Event);
+        auto* Image = dynamic_cast<QImage*>(backingStore() == nullptr ? nullptr : backingStore()->paintDevice());
+        if (Image == nullptr)
+            return;
+        // Qt gives paints the device pixels of a widget's box at the widget's own ratio, which is that of
+        // the image in 16 bits of fraction.
+        const double Ratio = devicePixelRatioF();
+        const QRect Covered = QTransform::fromScale(Ratio, Ratio).mapRect(rect());
+        const int Column = Covered.right() + 1;
+        const int Row = Covered.bottom() + 1;
+        const QColor Colour = palette().color(backgroundRole());
+        for (int Y = 0; Y < Image->height(); ++Y)
+            for (int X = Y < Row ? Column : 0; X < Image->width(); ++X)
+                Image->setPixelColor(X, Y, Colour);
+    }
+
     void moveEvent(QMoveEvent* Event) override {
         QWidget::moveEvent(Event);
         CountFrame();
     }
 
 private:
+    // Where Qt's image of an X window is smaller than the window, the X server shows the window's
+    // background past it, which Qt leaves unset: black on most servers. The window's colour is made its
+    // background; as a pixel, that is the colour's bits only on a screen of 8 bits a primary.
+    void ShowOwnColourPastTheImage() {
+#if QT_CONFIG(xcb)
+        const auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        const QWindow* Native = windowHandle();
+        if (X11 == nullptr || Native == nullptr || Native->screen() == nullptr || Native->screen()->depth() != 24)
+            return;
+        // libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
+        void* Xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (Xcb == nullptr)
+            return;
+        // xcb_change_window_attributes, whose cookie is the request's 32-bit number.
+        using ChangeAttributes = std::uint32_t (*)(xcb_connection_t*, std::uint32_t, std::uint32_t, const void*);
+        const auto Change = reinterpret_cast<ChangeAttributes>(dlsym(Xcb, "xcb_change_window_attributes"));
+        constexpr std::uint32_t BackgroundPixel = 2; // XCB_CW_BACK_PIXEL
+        const std::uint32_t Pixel = palette().color(backgroundRole()).rgb() & 0xFFFFFFu;
+        if (Change != nullptr)
+            Change(X11->connection(), static_cast<std::uint32_t>(winId()), BackgroundPixel, &Pixel);
+        dlclose(Xcb);
+#endif
+    }
+
     // Once only: after that, where the window stands is its user's business.
     void CountFrame() {
         if (FPlacing == TPlacing::Unframed && isVisible() && frameGeometry() != geometry()) {

@@ -10,15 +10,18 @@
 
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QTest>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -49,15 +52,20 @@ TRect BoxOf(const Figure& F) {
             std::max(F.Corners.Left, F.Corners.Right), std::max(F.Corners.Top, F.Corners.Bottom)};
 }
 
-// What a paint event asked for, in the area's pixels.
+// What a paint event asked for, in the area's pixels, and the device pixels of the window's image that Qt
+// gave it, which it clips the paint's painter to.
 class PaintEvents final : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint)
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
             Written += static_cast<QPaintEvent*>(Event)->region();
+            if (const auto* Widget = qobject_cast<QWidget*>(Watched))
+                Given += Widget->window()->backingStore()->paintDevice()->paintEngine()->systemClip();
+        }
         return false;
     }
     QRegion Written;
+    QRegion Given;
 };
 
 class Reports final : public TErrorReport {
@@ -400,6 +408,73 @@ TEST_F(Repaint, QtFillsUnderTheAreaOnlyWhereItsDrawingDoesNotCoverIt) {
         const QImage Screen = Shown();
         const QImage Wanted = Expected().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(Screen, Wanted) << Picture(Screen) << "\nwanted\n" << Picture(Wanted);
+    }
+}
+
+// Where the ratio is fractional, the area's last device column and row are only partly its own. Qt gives
+// a paint the device pixels it rounds a box to, its place and its size each on their own, so a box that
+// reaches the area's edge may be given a device column or row whose middle lies past it. A pixel a paint
+// is given and leaves unwritten keeps what was there before: in an opaque area, the black of a new
+// image. At area sizes that end in a whole, a half and other parts of a device pixel, each pixel given to
+// a platform's whole paint, and to the Repaint of a figure that crosses the area's corner, must be
+// written, and what the Repaint wrote must be what the whole paint writes there.
+TEST_F(Repaint, WritesEveryDevicePixelItIsGivenUpToTheAreasLastColumnAndRow) {
+    QWidget& Area = WidgetOf(*Form->Area);
+    // Asked for anew each time: Qt may make the window's image again.
+    const auto Image = [&]() -> QImage& {
+        return *static_cast<QImage*>(WidgetOf(*Form).backingStore()->paintDevice());
+    };
+    constexpr QRgb Unwritten = 0xFFFF00FF;
+    // Marks every device pixel of the area, and a few past it, as not written.
+    const auto Mark = [&] {
+        const QRect Device = QRect(0, 0, qCeil(Form->Area->Width() * Ratio()) + 3,
+                                   qCeil(Form->Area->Height() * Ratio()) + 3) &
+                             Image().rect();
+        for (int Y = Device.top(); Y <= Device.bottom(); ++Y)
+            for (int X = Device.left(); X <= Device.right(); ++X)
+                Image().setPixel(X, Y, Unwritten);
+        Events.Written = QRegion();
+        Events.Given = QRegion();
+    };
+    // The pixels each paint since the mark was given, by place.
+    const auto Given = [&] {
+        std::map<std::pair<int, int>, QRgb> Pixels;
+        for (const QRect& Part : Events.Given)
+            for (int Y = Part.top(); Y <= Part.bottom(); ++Y)
+                for (int X = Part.left(); X <= Part.right(); ++X)
+                    Pixels[{X, Y}] = Image().pixel(X, Y);
+        return Pixels;
+    };
+    const QSize Sizes[] = {{W, H}, {W - 1, H - 1}, {W - 2, H - 2}, {W - 3, H - 3}, {W - 5, H - 5},
+                           {W - 7, H - 7}};
+    for (const QSize Size : Sizes) {
+        SCOPED_TRACE(std::to_string(Size.width()) + " x " + std::to_string(Size.height()) + " at " +
+                     std::to_string(Ratio()));
+        Figures = {{Figure::Rectangle, {20, 10, 90, 70}, clRed}};
+        Form->Area->SetBounds(0, 0, Size.width(), Size.height());
+        Mark();
+        Area.repaint();
+        const auto Whole = Given();
+        ASSERT_FALSE(Whole.empty());
+        for (const auto& [At, Pixel] : Whole)
+            ASSERT_NE(Pixel, Unwritten) << "unwritten by a whole paint at " << At.first << "," << At.second;
+        // Boxes that start at each part of a device pixel.
+        for (int From = 1; From <= 12; ++From) {
+            Figures.push_back({Figure::Rectangle,
+                               {Size.width() - From, Size.height() - From, Size.width() + 6, Size.height() + 5},
+                               From % 2 == 0 ? clBlue : clGreen});
+            Mark();
+            Form->Area->Repaint();
+            const auto Repainted = Given();
+            Mark();
+            Area.repaint();
+            const auto WholeAgain = Given();
+            for (const auto& [At, Pixel] : Repainted) {
+                ASSERT_NE(Pixel, Unwritten) << "unwritten by the Repaint at " << At.first << "," << At.second;
+                if (const auto Found = WholeAgain.find(At); Found != WholeAgain.end())
+                    ASSERT_EQ(Pixel, Found->second) << "at " << At.first << "," << At.second;
+            }
+        }
     }
 }
 

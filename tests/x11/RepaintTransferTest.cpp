@@ -23,9 +23,11 @@ class RepaintTransfer : public testing::Test {
 protected:
     // The program on Display, its window moved to the screen's corner at Width x Height, its drawing
     // area white.
-    void Open(const std::string& Display, int Width = ClientWidth, int Height = ClientHeight) {
+    void Open(const std::string& Display, int Width = ClientWidth, int Height = ClientHeight,
+              std::vector<std::pair<std::string, std::string>> Environment = {}) {
         Screen = std::make_unique<XDisplay>(Display);
-        StartedWindow Started = StartWindow(*Screen, Display, {PELLANDOR_EXECUTABLE});
+        StartedWindow Started =
+            StartWindow(*Screen, Display, {PELLANDOR_EXECUTABLE}, {.Environment = std::move(Environment)});
         Run = std::move(Started.Run);
         Window = Started.Window;
         ASSERT_NE(Window, 0u) << Started.Missing;
@@ -162,6 +164,42 @@ TEST_F(RepaintTransfer, WhatTheReleasesWroteIsWhatAWholePaintShows) {
     for (std::size_t Index = 0; Index < Whole.Pixels.size(); ++Index)
         Differ += Whole.Pixels[Index] != Released.Pixels[Index];
     EXPECT_EQ(Differ, 0) << "pixels that differ from a whole paint";
+}
+
+// At a fractional scale a window may be a device column or row larger than its logical size covers, as
+// 1920 device pixels at 1.1 are 1745 logical ones, which end at 1919.5. Qt's image of the window has that
+// column, and no widget's paint is given it. Shown, resized and after a shape dragged past the corner,
+// no pixel of the window's last column or row may be left black, as a new image is.
+TEST_F(RepaintTransfer, AtFractionalScalesTheWindowsLastColumnAndRowAreNeverLeftBlack) {
+    const struct {
+        const char* Scale;
+        int Width, Height;
+    } Cases[] = {{"1.1", 1920, 1080}, {"1.1", 1007, 700}, {"1.25", 1003, 701}, {"1.75", 1000, 699},
+                 {"2.5", 1001, 701}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Scale) + " at " + std::to_string(Case.Width) + " x " +
+                     std::to_string(Case.Height));
+        Server = std::make_unique<XServer>();
+        ASSERT_NO_FATAL_FAILURE(Open(Server->Name(), Case.Width, Case.Height, {{"QT_SCALE_FACTOR", Case.Scale}}));
+        // Within Width x Height of the window's top left: the shape's own black outline lies past them.
+        const auto BlackAtTheEdges = [&](int Width, int Height) {
+            const Picture Shown = Settled();
+            int Count = 0;
+            for (int Y = 0; Y < Height; ++Y)
+                Count += Shown.At(Shown.Width - 1, Y) == Black;
+            for (int X = 0; X < Width; ++X)
+                Count += Shown.At(X, Shown.Height - 1) == Black;
+            return Count;
+        };
+        EXPECT_EQ(BlackAtTheEdges(Case.Width, Case.Height), 0) << "when shown";
+        Screen->Drag(Window, Case.Width / 2, Case.Height / 2, Case.Width + 30, Case.Height + 30);
+        ASSERT_TRUE(WaitUntil([&] { return Pixel(Case.Width * 3 / 4 + 15, Case.Height * 3 / 4 + 15) == Red; }))
+            << "the shape dragged past the corner did not show within 10 s";
+        EXPECT_EQ(BlackAtTheEdges(Case.Width / 2, Case.Height / 2), 0) << "after a shape dragged past the corner";
+        Run.reset();
+        Screen.reset();
+        Server.reset();
+    }
 }
 
 } // namespace
