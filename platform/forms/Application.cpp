@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 TApplication Application;
@@ -205,6 +206,12 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
         EndStartUp("too little stack: the limit of " + std::to_string(Stack.rlim_cur / 1024) +
                    " KiB (ulimit -s) is below the " + std::to_string(LeastStackKiB) +
                    " KiB the program needs");
+    // Each thread that allocates gets a heap of its own, which reserves 64 MiB of address space up front.
+    // Under an address-space limit (ulimit -v) two of them took what a window of 4K needs for its image,
+    // so a limit that allowed them failed where a lower one, at which they cannot be made and the threads
+    // share the first heap, worked. Under a limit the threads share the first heap from the start.
+    if (rlimit Space{}; getrlimit(RLIMIT_AS, &Space) == 0 && Space.rlim_cur != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
     if (const int Free = FreeFiles(LeastFreeFiles); Free < LeastFreeFiles) {
         rlimit Limit{};
         getrlimit(RLIMIT_NOFILE, &Limit);

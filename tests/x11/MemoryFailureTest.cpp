@@ -37,6 +37,35 @@ TEST(MemoryRunsOut, AWindowWhoseImageCannotBeMadeIsToldInOneLineWithStatusOne) {
               "pellandor: memory ran out: the window's image of 7680 × 4320 pixels could not be made\n");
 }
 
+// Under address-space limits from little more than the program starts in to many times that, a window
+// grown to 3840 × 2160 shows and closes with nothing said: what the process reserves but may never use
+// must not take from the limit what the window's image needs.
+TEST(MemoryRunsOut, UnderAnyLimitThatLeavesRoomForItAWindowOf4KShows) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows";
+#endif
+    for (const int KiB : {160000, 200000, 250000, 300000, 400000}) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(KiB));
+        XServer Server(3840, 2160);
+        XDisplay Screen(Server.Name());
+        const StartedWindow Started =
+            StartWindow(Screen, Server.Name(), {"prlimit", "--as=" + std::to_string(KiB * 1024LL), PELLANDOR_EXECUTABLE},
+                        {.KeepErrors = true});
+        ASSERT_NE(Started.Window, 0u) << Started.Missing;
+        Program& Run = *Started.Run;
+        Screen.Move(Started.Window, 0, 0);
+        Screen.Resize(Started.Window, 3840, 2160);
+        EXPECT_TRUE(WaitUntil([&] {
+            const XDisplay::Box Box = Screen.Geometry(Started.Window);
+            return Box.Width == 3840 && Box.Height == 2160 &&
+                   Screen.Capture(Started.Window, 3830, 2150, 1, 1).At(0, 0) == WindowFacts::White;
+        })) << "the grown window's drawing area never showed white within 10 s: " << Run.Errors();
+        Screen.RequestClose(Started.Window);
+        EXPECT_EQ(Run.WaitForExit(10s), 0);
+        EXPECT_EQ(Run.Errors(), "");
+    }
+}
+
 struct FatalSignal {
     int Number;
     const char* Said;
