@@ -174,7 +174,7 @@ TEST_F(RepaintTransfer, AtFractionalScalesTheWindowsLastColumnAndRowAreNeverLeft
     const struct {
         const char* Scale;
         int Width, Height;
-    } Cases[] = {{"1.1", 1920, 1080}, {"1.1", 1007, 700}, {"1.25", 1003, 701}, {"1.75", 1000, 699},
+    } Cases[] = {{"1.1", 1920, 1080}, {"1.1", 1007, 699}, {"1.25", 1003, 701}, {"1.75", 1000, 699},
                  {"2.5", 1001, 701}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(std::string(Case.Scale) + " at " + std::to_string(Case.Width) + " x " +
