@@ -1,11 +1,16 @@
 // Start-up: from exec to the drawing area first reading white on the X server, and the resident memory
-// at that moment, for the program and for the same window in plain Qt; each the median of 20 runs.
+// at that moment, for the program and for the same window in plain Qt; each the median of 20 runs. Once
+// with no session bus, as on a bare X server, and once with a real one, as on a desktop: the program asks
+// the bus whether it answers while Qt starts, where asking it first would add the bus's handshake.
+#include "SessionBuses.h"
 #include "WindowFacts.h"
 #include "XSession.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -45,9 +50,8 @@ template <typename T> T Median(std::vector<T> Values) {
     return Values[Values.size() / 2];
 }
 
-} // namespace
-
-int main() {
+// Prints the medians of Runs alternating starts of the program and of plain Qt, under What.
+void Measure(const char* What) {
     constexpr int Runs = 20;
     XServer Server;
     XDisplay Screen(Server.Name());
@@ -64,10 +68,28 @@ int main() {
     }
     const double Time = Median(OursTime), Floor = Median(PlainTime);
     const long Memory = Median(OursMemory), FloorMemory = Median(PlainMemory);
-    std::printf("Start-up, median of %d runs under Xvfb, from exec to a white drawing area:\n", Runs);
+    std::printf("Start-up %s, median of %d runs under Xvfb, from exec to a white drawing area:\n", What, Runs);
     std::printf("  pellandor  %7.1f ms  %7ld KiB resident\n", Time, Memory);
     std::printf("  plain Qt   %7.1f ms  %7ld KiB resident\n", Floor, FloorMemory);
     std::printf("  ratio      %7.2f     %7.2f  (goals: at most 1.05 and 1.1)\n", Time / Floor,
                 static_cast<double>(Memory) / FloorMemory);
+}
+
+} // namespace
+
+int main() {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    Measure("with no session bus");
+    std::string Folder = (std::filesystem::temp_directory_path() / "pellandor-bench-bus-XXXXXX").string();
+    if (mkdtemp(Folder.data()) == nullptr)
+        throw std::runtime_error("cannot make a folder for the bus");
+    const std::string Address = "unix:path=" + Folder + "/bus";
+    {
+        const RealBus Bus(Address);
+        setenv("DBUS_SESSION_BUS_ADDRESS", Address.c_str(), 1);
+        Measure("with a session bus");
+    }
+    std::filesystem::remove_all(Folder);
     return 0;
 }

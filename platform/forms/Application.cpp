@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,13 +223,11 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
     if (const auto Absurd = AbsurdScaling())
         EndStartUp(*Absurd);
     TellCrashes(FName);
-    if (const std::string Bus = SessionBusAddress();
-        !Bus.empty() && SessionBusAnswer(Bus, SessionBusAnswerBound) == BusAnswer::Silent) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBus, 1);
-        Tell("the session bus " + Quoted(Bus) + " did not answer within " +
-             std::to_string(SessionBusAnswerBound.count()) +
-             " s, so the program goes on without it: a screen reader may not reach the window");
-    }
+    // Asked while Qt starts, which takes about as long as a bus's answer and does not use the bus.
+    const std::string Bus = SessionBusAddress();
+    std::optional<BusQuestion> BusAsked;
+    if (!Bus.empty())
+        BusAsked.emplace(Bus, SessionBusAnswerBound);
     StartHoldingQtMessages([&] {
         FQt = std::make_unique<QtApplication>(Identity.Name);
         const QScreen* Screen = QGuiApplication::primaryScreen();
@@ -245,6 +244,13 @@ void TApplication::Initialize(const TApplicationIdentity& Identity) {
             EndStartUp("the screen's scale is " + QByteArray::number(Scale).toStdString() +
                        ", and the program starts only with a scale from 0.25 to 8");
     });
+    if (BusAsked && BusAsked->Answer() == BusAnswer::Silent) {
+        // Through Qt, whose own threads read the environment under the same lock.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBus);
+        Tell("the session bus " + Quoted(Bus) + " did not answer within " +
+             std::to_string(SessionBusAnswerBound.count()) +
+             " s, so the program goes on without it: a screen reader may not reach the window");
+    }
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(Identity.Icon))));
     // No application display name: Qt would append it to every window's title.
     QGuiApplication::setDesktopFileName(Identity.DesktopId);

@@ -1,6 +1,6 @@
 #include "forms/session/SessionBus.h"
 
-#include "FakeBus.h"
+#include "SessionBuses.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 void PrintTo(BusAnswer Answer, std::ostream* Out) {
     *Out << (Answer == BusAnswer::Answered ? "Answered"
@@ -55,43 +54,6 @@ public:
 
 private:
     std::string FPath;
-};
-
-// A real session bus, the system's own daemon, on the socket that Address names.
-class RealBus {
-public:
-    explicit RealBus(const std::string& Address) {
-        int Told[2];
-        if (pipe2(Told, O_CLOEXEC) != 0)
-            throw std::runtime_error("no pipe");
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_adddup2(&Actions, Told[1], 3);
-        // It warns of limits it may not raise, which are no concern here.
-        posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string Listen = "--address=" + Address;
-        const char* Arguments[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
-                                   Listen.c_str(), nullptr};
-        const int Spawned = posix_spawnp(&FDaemon, "dbus-daemon", &Actions, nullptr,
-                                         const_cast<char* const*>(Arguments), environ);
-        posix_spawn_file_actions_destroy(&Actions);
-        close(Told[1]);
-        // It prints its address once it listens.
-        char Line[512];
-        const bool Listens = Spawned == 0 && read(Told[0], Line, sizeof Line) > 0;
-        close(Told[0]);
-        if (!Listens)
-            throw std::runtime_error("dbus-daemon did not start");
-    }
-    ~RealBus() {
-        kill(FDaemon, SIGTERM);
-        waitpid(FDaemon, nullptr, 0);
-    }
-    RealBus(const RealBus&) = delete;
-    RealBus& operator=(const RealBus&) = delete;
-
-private:
-    pid_t FDaemon = -1;
 };
 
 // Replaces each "{name}" in Text by its value.
@@ -169,7 +131,7 @@ TEST(SessionBus, IsSilentWhereTheClientLibraryWouldWaitForItsFirstAnswer) {
     std::vector<std::future<BusAnswer>> Answers;
     for (const auto& Case : Cases)
         Answers.push_back(std::async(std::launch::async, [Address = Filled(Case.Address, Places)] {
-            return SessionBusAnswer(Address, 2s);
+            return BusQuestion(Address, 2s).Answer();
         }));
     for (std::size_t At = 0; At < std::size(Cases); ++At) {
         SCOPED_TRACE(std::string(Cases[At].What) + ": " + Filled(Cases[At].Address, Places));
@@ -189,7 +151,7 @@ TEST(SessionBus, IsLookedForInTheRuntimeFolderWhereTheAddressIsNotSet) {
     std::string Escaped = Path;
     Escaped.replace(Escaped.find(';'), 1, "%3b");
     EXPECT_EQ(SessionBusAddress(), "unix:path=" + Escaped);
-    EXPECT_EQ(SessionBusAnswer(SessionBusAddress(), 1s), BusAnswer::Silent);
+    EXPECT_EQ(BusQuestion(SessionBusAddress(), 1s).Answer(), BusAnswer::Silent);
     if (getuid() == 0) {
         ASSERT_EQ(lchown(Path.c_str(), 4321, -1), 0);
         EXPECT_EQ(SessionBusAddress(), "") << "with another user's socket there";

@@ -1,7 +1,7 @@
 // The built program where the display fails it: there is none to be had, it goes away under the open
 // window, or Qt cannot paint on its screen. Each time the user is told so in one line on standard
 // error and the exit status is 1: never a crash, an abort or a black window.
-#include "FakeBus.h"
+#include "SessionBuses.h"
 #include "WindowFacts.h"
 #include "XSession.h"
 

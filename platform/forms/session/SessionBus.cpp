@@ -15,14 +15,6 @@
 
 namespace {
 
-// What the asking thread shares with the one that waits for it: the waiter may have gone on, and the
-// asking thread ends later, or never.
-struct Asking {
-    std::mutex Lock;
-    std::condition_variable Done;
-    bool Answered = false;
-};
-
 // Connects and makes the first call, Hello, as Qt's connection will. The connection is a private one:
 // the library's shared session connection, once made, would be the one that Qt is given. The call is
 // made here rather than through dbus_bus_register(), which holds a lock of the whole library while it
@@ -46,8 +38,17 @@ void Ask(const std::string& Address) {
 
 } // namespace
 
-BusAnswer SessionBusAnswer(const std::string& Address, std::chrono::milliseconds Bound) {
-    const auto Shared = std::make_shared<Asking>();
+// What the asking thread shares with the question: the program may have gone on, and the asking thread
+// ends later, or never.
+struct BusQuestion::Asking {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Answered = false;
+};
+
+BusQuestion::BusQuestion(const std::string& Address, std::chrono::milliseconds Bound)
+    : FDeadline(std::chrono::steady_clock::now() + Bound) {
+    auto Shared = std::make_shared<Asking>();
     try {
         std::thread([Shared, Address] {
             Ask(Address);
@@ -55,12 +56,17 @@ BusAnswer SessionBusAnswer(const std::string& Address, std::chrono::milliseconds
             Shared->Answered = true;
             Shared->Done.notify_one();
         }).detach();
+        FAsking = std::move(Shared);
     } catch (const std::system_error&) {
-        return BusAnswer::NotAsked;
     }
-    std::unique_lock Hold(Shared->Lock);
-    return Shared->Done.wait_for(Hold, Bound, [&] { return Shared->Answered; }) ? BusAnswer::Answered
-                                                                              : BusAnswer::Silent;
+}
+
+BusAnswer BusQuestion::Answer() const {
+    if (FAsking == nullptr)
+        return BusAnswer::NotAsked;
+    std::unique_lock Hold(FAsking->Lock);
+    return FAsking->Done.wait_until(Hold, FDeadline, [&] { return FAsking->Answered; }) ? BusAnswer::Answered
+                                                                                       : BusAnswer::Silent;
 }
 
 std::string SessionBusAddress() {

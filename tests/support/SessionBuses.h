@@ -1,5 +1,7 @@
 #pragma once
 
+// Session buses of a test's own: fakes that meet a client as told, and the system's own daemon.
+
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -9,9 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // How a bus of the test's own meets each connection it is sent.
@@ -118,3 +124,42 @@ inline std::unique_ptr<FakeBus> UnixBus(const std::string& Name, Meets How) {
                                      How);
 }
 
+extern char** environ;
+
+// A real session bus, the system's own daemon (Debian package dbus-daemon), on the socket that Address
+// names.
+class RealBus {
+public:
+    explicit RealBus(const std::string& Address) {
+        int Told[2];
+        if (pipe2(Told, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        posix_spawn_file_actions_t Actions;
+        posix_spawn_file_actions_init(&Actions);
+        posix_spawn_file_actions_adddup2(&Actions, Told[1], 3);
+        // It warns of limits it may not raise, which are no concern here.
+        posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string Listen = "--address=" + Address;
+        const char* Arguments[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
+                                   Listen.c_str(), nullptr};
+        const int Spawned = posix_spawnp(&FDaemon, "dbus-daemon", &Actions, nullptr,
+                                         const_cast<char* const*>(Arguments), environ);
+        posix_spawn_file_actions_destroy(&Actions);
+        close(Told[1]);
+        // It prints its address once it listens.
+        char Line[512];
+        const bool Listens = Spawned == 0 && read(Told[0], Line, sizeof Line) > 0;
+        close(Told[0]);
+        if (!Listens)
+            throw std::runtime_error("dbus-daemon did not start");
+    }
+    ~RealBus() {
+        kill(FDaemon, SIGTERM);
+        waitpid(FDaemon, nullptr, 0);
+    }
+    RealBus(const RealBus&) = delete;
+    RealBus& operator=(const RealBus&) = delete;
+
+private:
+    pid_t FDaemon = -1;
+};
