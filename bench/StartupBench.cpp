@@ -68,7 +68,8 @@ void Measure(const char* What) {
     }
     const double Time = Median(OursTime), Floor = Median(PlainTime);
     const long Memory = Median(OursMemory), FloorMemory = Median(PlainMemory);
-    std::printf("Start-up %s, median of %d runs under Xvfb, from exec to a white drawing area:\n", What, Runs);
+    std::printf("Start-up %s, median of %d runs under Xvfb, from exec to a white drawing area:\n", What,
+                Runs);
     std::printf("  pellandor  %7.1f ms  %7ld KiB resident\n", Time, Memory);
     std::printf("  plain Qt   %7.1f ms  %7ld KiB resident\n", Floor, FloorMemory);
     std::printf("  ratio      %7.2f     %7.2f  (goals: at most 1.05 and 1.1)\n", Time / Floor,

@@ -15,9 +15,9 @@
 #include <QImage>
 #include <QMoveEvent>
 #include <QPaintEvent>
-#include <QTransform>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -108,7 +108,8 @@ protected:
     // of it is 999 wide; see ShowOwnColourPastTheImage.
     void paintEvent(QPaintEvent* Event) override {
         QWidget::paintEvent(Event);
-        auto* Image = dynamic_cast<QImage*>(backingStore() == nullptr ? nullptr : backingStore()->paintDevice());
+        auto* Image =
+            dynamic_cast<QImage*>(backingStore() == nullptr ? nullptr : backingStore()->paintDevice());
         if (Image == nullptr)
             return;
         // Qt gives paints the device pixels of a widget's box at the widget's own ratio, which is that of
@@ -136,14 +137,16 @@ private:
 #if QT_CONFIG(xcb)
         const auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         const QWindow* Native = windowHandle();
-        if (X11 == nullptr || Native == nullptr || Native->screen() == nullptr || Native->screen()->depth() != 24)
+        if (X11 == nullptr || Native == nullptr || Native->screen() == nullptr ||
+            Native->screen()->depth() != 24)
             return;
         // libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
         void* Xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
         if (Xcb == nullptr)
             return;
         // xcb_change_window_attributes, whose cookie is the request's 32-bit number.
-        using ChangeAttributes = std::uint32_t (*)(xcb_connection_t*, std::uint32_t, std::uint32_t, const void*);
+        using ChangeAttributes =
+            std::uint32_t (*)(xcb_connection_t*, std::uint32_t, std::uint32_t, const void*);
         const auto Change = reinterpret_cast<ChangeAttributes>(dlsym(Xcb, "xcb_change_window_attributes"));
         constexpr std::uint32_t BackgroundPixel = 2; // XCB_CW_BACK_PIXEL
         const std::uint32_t Pixel = palette().color(backgroundRole()).rgb() & 0xFFFFFFu;

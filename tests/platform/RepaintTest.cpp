@@ -427,9 +427,9 @@ TEST_F(Repaint, WritesEveryDevicePixelItIsGivenUpToTheAreasLastColumnAndRow) {
     constexpr QRgb Unwritten = 0xFFFF00FF;
     // Marks every device pixel of the area, and a few past it, as not written.
     const auto Mark = [&] {
-        const QRect Device = QRect(0, 0, qCeil(Form->Area->Width() * Ratio()) + 3,
-                                   qCeil(Form->Area->Height() * Ratio()) + 3) &
-                             Image().rect();
+        const QRect Device =
+            QRect(0, 0, qCeil(Form->Area->Width() * Ratio()) + 3, qCeil(Form->Area->Height() * Ratio()) + 3) &
+            Image().rect();
         for (int Y = Device.top(); Y <= Device.bottom(); ++Y)
             for (int X = Device.left(); X <= Device.right(); ++X)
                 Image().setPixel(X, Y, Unwritten);
@@ -445,8 +445,8 @@ TEST_F(Repaint, WritesEveryDevicePixelItIsGivenUpToTheAreasLastColumnAndRow) {
                     Pixels[{X, Y}] = Image().pixel(X, Y);
         return Pixels;
     };
-    const QSize Sizes[] = {{W, H}, {W - 1, H - 1}, {W - 2, H - 2}, {W - 3, H - 3}, {W - 5, H - 5},
-                           {W - 7, H - 7}};
+    const QSize Sizes[] = {{W, H},         {W - 1, H - 1}, {W - 2, H - 2},
+                           {W - 3, H - 3}, {W - 5, H - 5}, {W - 7, H - 7}};
     for (const QSize Size : Sizes) {
         SCOPED_TRACE(std::to_string(Size.width()) + " x " + std::to_string(Size.height()) + " at " +
                      std::to_string(Ratio()));
@@ -460,9 +460,10 @@ TEST_F(Repaint, WritesEveryDevicePixelItIsGivenUpToTheAreasLastColumnAndRow) {
             ASSERT_NE(Pixel, Unwritten) << "unwritten by a whole paint at " << At.first << "," << At.second;
         // Boxes that start at each part of a device pixel.
         for (int From = 1; From <= 12; ++From) {
-            Figures.push_back({Figure::Rectangle,
-                               {Size.width() - From, Size.height() - From, Size.width() + 6, Size.height() + 5},
-                               From % 2 == 0 ? clBlue : clGreen});
+            Figures.push_back(
+                {Figure::Rectangle,
+                 {Size.width() - From, Size.height() - From, Size.width() + 6, Size.height() + 5},
+                 From % 2 == 0 ? clBlue : clGreen});
             Mark();
             Form->Area->Repaint();
             const auto Repainted = Given();

@@ -27,7 +27,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 void PrintTo(BusAnswer Answer, std::ostream* Out) {
     *Out << (Answer == BusAnswer::Answered ? "Answered"
              : Answer == BusAnswer::Silent ? "Silent"
@@ -81,8 +80,8 @@ TEST(SessionBus, IsSilentWhereTheClientLibraryWouldWaitForItsFirstAnswer) {
     const struct {
         const char* Name;
         Meets How;
-    } Unix[] = {{"silent", Meets::Silent},     {"full", Meets::Full},       {"agrees", Meets::AgreesThenSilent},
-                {"garbles", Meets::Garbles},   {"refuses", Meets::Refuses}, {"late", Meets::ClosesLate}};
+    } Unix[] = {{"silent", Meets::Silent},   {"full", Meets::Full},       {"agrees", Meets::AgreesThenSilent},
+                {"garbles", Meets::Garbles}, {"refuses", Meets::Refuses}, {"late", Meets::ClosesLate}};
     for (const auto& Each : Unix) {
         Buses.push_back(UnixBus(Here.Path() + "/" + Each.Name, Each.How));
         Places[Each.Name] = Escaped(Here.Path() + "/" + Each.Name);

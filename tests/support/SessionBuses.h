@@ -140,8 +140,8 @@ public:
         // It warns of limits it may not raise, which are no concern here.
         posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string Listen = "--address=" + Address;
-        const char* Arguments[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
-                                   Listen.c_str(), nullptr};
+        const char* Arguments[] = {"dbus-daemon",       "--session",    "--nofork", "--nopidfile",
+                                   "--print-address=3", Listen.c_str(), nullptr};
         const int Spawned = posix_spawnp(&FDaemon, "dbus-daemon", &Actions, nullptr,
                                          const_cast<char* const*>(Arguments), environ);
         posix_spawn_file_actions_destroy(&Actions);

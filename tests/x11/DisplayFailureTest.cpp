@@ -199,6 +199,20 @@ TEST(LoggingRules, DecideWhichOfQtsMessagesReachStandardError) {
     }
 }
 
+// Qt's warnings are held until the window closes, but debugging output that the user switched on goes
+// out as it comes: here Qt's line for each mouse button pressed, while the window is still open.
+TEST(LoggingRules, DebuggingOutputSwitchedOnGoesOutWhileTheProgramRuns) {
+    WindowOnOwnServer Shown({PELLANDOR_EXECUTABLE}, {{"QT_LOGGING_RULES", "qt.qpa.input.events.debug=true"}});
+    const StartedWindow& Started = Shown.Started;
+    ASSERT_NE(Started.Window, 0u) << Started.Missing;
+    Shown.Screen.Drag(Started.Window, 100, 100, 140, 130);
+    EXPECT_TRUE(WaitUntil([&] { return Started.Run->Errors().find("XI2 mouse press") != std::string::npos; }))
+        << "no line of the press within 10 s while the window was open: "
+        << Started.Run->Errors().substr(0, 2000);
+    Shown.Screen.RequestClose(Started.Window);
+    EXPECT_EQ(Started.Run->WaitForExit(10s), 0);
+}
+
 // A TCP port on which the test's own socket listens, as another program may listen on the one that a
 // platform of Qt's wants for itself.
 class BusyPort {
@@ -566,9 +580,10 @@ TEST(StartUp, ASessionBusThatNeverAnswersHoldsTheWindowBackOnlyAFewSeconds) {
         std::string Errors;
         ASSERT_NO_FATAL_FAILURE(
             StartAndClose({PELLANDOR_EXECUTABLE}, {{"DBUS_SESSION_BUS_ADDRESS", Address}}, Errors));
-        EXPECT_EQ(Errors, "pellandor: the session bus \"" + Address +
-                              "\" did not answer within 3 s, so the program goes on without it: a screen reader "
-                              "may not reach the window\n");
+        EXPECT_EQ(Errors,
+                  "pellandor: the session bus \"" + Address +
+                      "\" did not answer within 3 s, so the program goes on without it: a screen reader "
+                      "may not reach the window\n");
     }
 }
 

@@ -48,9 +48,9 @@ TEST(MemoryRunsOut, UnderAnyLimitThatLeavesRoomForItAWindowOf4KShows) {
         SCOPED_TRACE("ulimit -v " + std::to_string(KiB));
         XServer Server(3840, 2160);
         XDisplay Screen(Server.Name());
-        const StartedWindow Started =
-            StartWindow(Screen, Server.Name(), {"prlimit", "--as=" + std::to_string(KiB * 1024LL), PELLANDOR_EXECUTABLE},
-                        {.KeepErrors = true});
+        const StartedWindow Started = StartWindow(
+            Screen, Server.Name(), {"prlimit", "--as=" + std::to_string(KiB * 1024LL), PELLANDOR_EXECUTABLE},
+            {.KeepErrors = true});
         ASSERT_NE(Started.Window, 0u) << Started.Missing;
         Program& Run = *Started.Run;
         Screen.Move(Started.Window, 0, 0);
@@ -59,7 +59,8 @@ TEST(MemoryRunsOut, UnderAnyLimitThatLeavesRoomForItAWindowOf4KShows) {
             const XDisplay::Box Box = Screen.Geometry(Started.Window);
             return Box.Width == 3840 && Box.Height == 2160 &&
                    Screen.Capture(Started.Window, 3830, 2150, 1, 1).At(0, 0) == WindowFacts::White;
-        })) << "the grown window's drawing area never showed white within 10 s: " << Run.Errors();
+        })) << "the grown window's drawing area never showed white within 10 s: "
+            << Run.Errors();
         Screen.RequestClose(Started.Window);
         EXPECT_EQ(Run.WaitForExit(10s), 0);
         EXPECT_EQ(Run.Errors(), "");

@@ -174,13 +174,17 @@ TEST_F(RepaintTransfer, AtFractionalScalesTheWindowsLastColumnAndRowAreNeverLeft
     const struct {
         const char* Scale;
         int Width, Height;
-    } Cases[] = {{"1.1", 1920, 1080}, {"1.1", 1007, 699}, {"1.25", 1003, 701}, {"1.75", 1000, 699},
+    } Cases[] = {{"1.1", 1920, 1080},
+                 {"1.1", 1007, 699},
+                 {"1.25", 1003, 701},
+                 {"1.75", 1000, 699},
                  {"2.5", 1001, 701}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(std::string(Case.Scale) + " at " + std::to_string(Case.Width) + " x " +
                      std::to_string(Case.Height));
         Server = std::make_unique<XServer>();
-        ASSERT_NO_FATAL_FAILURE(Open(Server->Name(), Case.Width, Case.Height, {{"QT_SCALE_FACTOR", Case.Scale}}));
+        ASSERT_NO_FATAL_FAILURE(
+            Open(Server->Name(), Case.Width, Case.Height, {{"QT_SCALE_FACTOR", Case.Scale}}));
         // Within Width x Height of the window's top left: the shape's own black outline lies past them.
         const auto BlackAtTheEdges = [&](int Width, int Height) {
             const Picture Shown = Settled();
@@ -193,9 +197,11 @@ TEST_F(RepaintTransfer, AtFractionalScalesTheWindowsLastColumnAndRowAreNeverLeft
         };
         EXPECT_EQ(BlackAtTheEdges(Case.Width, Case.Height), 0) << "when shown";
         Screen->Drag(Window, Case.Width / 2, Case.Height / 2, Case.Width + 30, Case.Height + 30);
-        ASSERT_TRUE(WaitUntil([&] { return Pixel(Case.Width * 3 / 4 + 15, Case.Height * 3 / 4 + 15) == Red; }))
-            << "the shape dragged past the corner did not show within 10 s";
-        EXPECT_EQ(BlackAtTheEdges(Case.Width / 2, Case.Height / 2), 0) << "after a shape dragged past the corner";
+        ASSERT_TRUE(WaitUntil([&] {
+            return Pixel(Case.Width * 3 / 4 + 15, Case.Height * 3 / 4 + 15) == Red;
+        })) << "the shape dragged past the corner did not show within 10 s";
+        EXPECT_EQ(BlackAtTheEdges(Case.Width / 2, Case.Height / 2), 0)
+            << "after a shape dragged past the corner";
         Run.reset();
         Screen.reset();
         Server.reset();

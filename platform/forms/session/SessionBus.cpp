@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -66,7 +66,7 @@ BusAnswer BusQuestion::Answer() const {
         return BusAnswer::NotAsked;
     std::unique_lock Hold(FAsking->Lock);
     return FAsking->Done.wait_until(Hold, FDeadline, [&] { return FAsking->Answered; }) ? BusAnswer::Answered
-                                                                                       : BusAnswer::Silent;
+                                                                                        : BusAnswer::Silent;
 }
 
 std::string SessionBusAddress() {
@@ -80,7 +80,8 @@ std::string SessionBusAddress() {
     if (lstat(Path.c_str(), &Status) != 0 || Status.st_uid != getuid() || !S_ISSOCK(Status.st_mode))
         return {};
     // Escaped by the library's own rule, so that a ',' or ';' in the folder's name stays in it.
-    const std::unique_ptr<char, decltype(&dbus_free)> Escaped(dbus_address_escape_value(Path.c_str()), dbus_free);
+    const std::unique_ptr<char, decltype(&dbus_free)> Escaped(dbus_address_escape_value(Path.c_str()),
+                                                              dbus_free);
     if (Escaped == nullptr)
         throw std::bad_alloc();
     return std::string("unix:path=") + Escaped.get();
