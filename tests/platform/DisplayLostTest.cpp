@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,30 @@ TEST(DisplayLost, IsToldOnceBeforeAnyThreadThatSaysSoEndsTheProcess) {
         ASSERT_TRUE(Written.ends_with("the connection to the display was lost\n") &&
                     Written.find('\n') == Written.size() - 1)
             << "round " << Round << ": \"" << Written << "\"";
+    }
+}
+
+// Once Qt has started, its warnings wait until the window has closed, where they are said in order, the
+// first hundred of them and a count of the rest; debugging output goes out as it comes.
+TEST(HeldQtMessages, WarningsWaitForTheCloseAndPastAHundredAreCounted) {
+    for (const int Warnings : {100, 101, 150}) {
+        const auto [Written, Status] = InChild([Warnings] {
+            StartHoldingQtMessages([] {});
+            for (int Index = 0; Index < Warnings; ++Index)
+                qWarning("warning %d", Index);
+            qDebug("debugging");
+            std::fputs("closed\n", stderr);
+            std::fflush(stderr);
+            SayHeldQtMessages();
+            _exit(0);
+        });
+        ASSERT_EQ(Status, 0);
+        std::string Wanted = "debugging\nclosed\n";
+        for (int Index = 0; Index < std::min(Warnings, 100); ++Index)
+            Wanted += "warning " + std::to_string(Index) + "\n";
+        if (Warnings > 100)
+            Wanted += "Qt gave " + std::to_string(Warnings - 100) + " more warnings, not shown\n";
+        EXPECT_EQ(Written, Wanted) << Warnings << " warnings";
     }
 }
 
