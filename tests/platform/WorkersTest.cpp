@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -183,6 +188,88 @@ TEST(Workers, APartsFailureReachesTheCallerAfterEveryPartHasRun) {
     std::atomic<int> Next{0};
     Pool.Share(8, [&](std::size_t) { ++Next; });
     EXPECT_EQ(Next, 8);
+}
+
+// A control group of the system's own with a CPU quota, made for the test; none where the system has no
+// cpu controller to make one in, or the test may not.
+class QuotaGroup {
+public:
+    // A quota of Tenths tenths of a processor, in the older cpu controller or the unified hierarchy.
+    explicit QuotaGroup(int Tenths) {
+        const std::string Name = "pellandor-quota-" + std::to_string(getpid());
+        if (std::filesystem::exists("/sys/fs/cgroup/cpu/cpu.cfs_quota_us")) {
+            FPath = "/sys/fs/cgroup/cpu/" + Name;
+            if (mkdir(FPath.c_str(), 0755) != 0 ||
+                !(std::ofstream(FPath + "/cpu.cfs_period_us") << "100000") ||
+                !(std::ofstream(FPath + "/cpu.cfs_quota_us") << Tenths * 10'000))
+                Remove();
+        } else if (std::ifstream Controllers("/sys/fs/cgroup/cgroup.subtree_control");
+                   Controllers && std::string(std::istreambuf_iterator<char>(Controllers), {}).find("cpu") !=
+                                      std::string::npos) {
+            FPath = "/sys/fs/cgroup/" + Name;
+            if (mkdir(FPath.c_str(), 0755) != 0 ||
+                !(std::ofstream(FPath + "/cpu.max") << Tenths * 10'000 << " 100000"))
+                Remove();
+        }
+    }
+    ~QuotaGroup() { Remove(); }
+    QuotaGroup(const QuotaGroup&) = delete;
+    QuotaGroup& operator=(const QuotaGroup&) = delete;
+
+    bool Made() const { return !FPath.empty(); }
+    // Moves the calling process into the group.
+    bool Join() const {
+        return static_cast<bool>(std::ofstream(FPath + "/cgroup.procs") << getpid() << std::flush);
+    }
+
+private:
+    void Remove() {
+        if (!FPath.empty())
+            rmdir(FPath.c_str());
+        FPath.clear();
+    }
+    std::string FPath;
+};
+
+// What the system itself gives: an affinity mask and a control group's quota at once, each the smaller
+// in turn, in a child process that the test moves into a group of its own. The lesser of the two counts,
+// the quota rounded up.
+TEST(Workers, TheAffinityMaskAndAQuotaTogetherGiveTheLesserOfThem) {
+    cpu_set_t Allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof Allowed, &Allowed), 0);
+    if (CPU_COUNT(&Allowed) < 4)
+        GTEST_SKIP() << "the test needs 4 processors to confine to";
+    const struct {
+        int Mask;
+        int QuotaTenths;
+        int Processors;
+    } Cases[] = {{2, 40, 2}, {4, 20, 2}, {3, 15, 2}, {1, 30, 1}, {4, 35, 4}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message()
+                     << Case.Mask << " processors in the mask, a quota of " << Case.QuotaTenths / 10.0);
+        const QuotaGroup Group(Case.QuotaTenths);
+        if (!Group.Made())
+            GTEST_SKIP() << "no control group with a CPU quota can be made here (root and a cpu controller)";
+        const pid_t Child = fork();
+        if (Child == 0) {
+            cpu_set_t Mask;
+            CPU_ZERO(&Mask);
+            for (int Processor = 0, Set = 0; Processor < CPU_SETSIZE && Set < Case.Mask; ++Processor)
+                if (CPU_ISSET(Processor, &Allowed)) {
+                    CPU_SET(Processor, &Mask);
+                    ++Set;
+                }
+            if (!Group.Join() || sched_setaffinity(0, sizeof Mask, &Mask) != 0)
+                _exit(100);
+            Workers Pool;
+            _exit(static_cast<int>(Pool.Processors()));
+        }
+        int Status = 0;
+        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFEXITED(Status));
+        ASSERT_NE(WEXITSTATUS(Status), 100) << "the child could not join the group or take the mask";
+        EXPECT_EQ(WEXITSTATUS(Status), Case.Processors);
+    }
 }
 
 } // namespace
