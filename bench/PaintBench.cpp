@@ -3,6 +3,7 @@
 #include "WindowFacts.h"
 #include "controls/widget/PaintBoxPicture.h"
 #include "controls/widget/WidgetOf.h"
+#include "graphics/render/PaintSession.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -342,6 +343,17 @@ void Release(benchmark::State& State, int Count) {
     }
 }
 
+// The floor of a release's recording: the window's paint handler over Count shapes, drawn into a canvas
+// that records nothing, as a paint whose clip every shape misses passes each by.
+void HandlerLoop(benchmark::State& State, int Count) {
+    TFormPtr<TMainFrm> Window = TForm::Create<TMainFrm>();
+    Draw(*Window, MakeDrawing(Count, Small.width(), Small.height()));
+    for (auto _ : State) {
+        PaintSession Nowhere(Window->PaintBox->Canvas, TRect{-2, -2, -1, -1});
+        Window->PaintBoxPaint(*Window->PaintBox);
+    }
+}
+
 // A reader walking every shape of a shown window holding 100,000, as a screen reader that reads the
 // whole drawing does: each child's name, description and box, one at a time.
 void Walk(benchmark::State& State) {
@@ -469,6 +481,14 @@ void PrintSummary(const std::map<std::string, double>& Times) {
     std::printf("Adding a shape at 100,000 shapes, assistive technology %s: %s us per release\n",
                 QAccessible::isActive() ? "listening" : "not listening",
                 Formatted(Time("Release/100000shapes"), "%.1f").c_str());
+    // Each release adds a shape, so a run of 200 ends 200 shapes above where it started.
+    const double Slope = (Time("Release/100000shapes") - Time("Release/10000shapes")) * 1000 / 90'000;
+    const double Floor = (Time("HandlerLoop/100000shapes") - Time("HandlerLoop/10000shapes")) * 1000 / 90'000;
+    std::printf(
+        "A release's cost a shape, from 10,000 to 100,000 shapes: %s ns; the paint handler's own loop "
+        "into a canvas that records nothing, its floor: %s ns; the difference: %s ns (goal: at most 4)\n",
+        Formatted(Slope, "%.1f").c_str(), Formatted(Floor, "%.1f").c_str(),
+        Formatted(Slope - Floor, "%.1f").c_str());
     std::printf("A reader walking all 100,000 shapes (name, description and box of each): %s ms\n",
                 Formatted(Time("Walk/100000shapes"), "%.1f").c_str());
 }
@@ -522,8 +542,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Release/1000shapes", Release, 1'000)
         ->Iterations(200)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Release/10000shapes", Release, 10'000)
+        ->Iterations(200)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Release/100000shapes", Release, 100'000)
         ->Iterations(200)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HandlerLoop/10000shapes", HandlerLoop, 10'000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HandlerLoop/100000shapes", HandlerLoop, 100'000)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Walk/100000shapes", Walk)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
