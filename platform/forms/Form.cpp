@@ -89,8 +89,8 @@ public:
             KeepOnScreen(*this);
             FPlacing = TPlacing::Unframed;
         }
-        show();
         ShowOwnColourPastTheImage();
+        show();
         CountFrame();
     }
 
@@ -132,13 +132,18 @@ protected:
 private:
     // Where Qt's image of an X window is smaller than the window, the X server shows the window's
     // background past it, which Qt leaves unset: black on most servers. The window's colour is made its
-    // background; as a pixel, that is the colour's bits only on a screen of 8 bits a primary.
+    // background; as a pixel, that is the colour's bits only on a screen of 8 bits a primary. It is set
+    // before the window is first shown, so that the server lays it there from the start: a window shrunk
+    // before Qt's first paint keeps what the server laid.
     void ShowOwnColourPastTheImage() {
 #if QT_CONFIG(xcb)
         const auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (X11 == nullptr)
+            return;
+        // Makes the native window, which show() would make.
+        const auto Id = static_cast<std::uint32_t>(winId());
         const QWindow* Native = windowHandle();
-        if (X11 == nullptr || Native == nullptr || Native->screen() == nullptr ||
-            Native->screen()->depth() != 24)
+        if (Native == nullptr || Native->screen() == nullptr || Native->screen()->depth() != 24)
             return;
         // libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
         void* Xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -151,7 +156,7 @@ private:
         constexpr std::uint32_t BackgroundPixel = 2; // XCB_CW_BACK_PIXEL
         const std::uint32_t Pixel = palette().color(backgroundRole()).rgb() & 0xFFFFFFu;
         if (Change != nullptr)
-            Change(X11->connection(), static_cast<std::uint32_t>(winId()), BackgroundPixel, &Pixel);
+            Change(X11->connection(), Id, BackgroundPixel, &Pixel);
         dlclose(Xcb);
 #endif
     }
