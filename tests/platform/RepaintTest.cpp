@@ -472,8 +472,9 @@ TEST_F(Repaint, WritesEveryDevicePixelItIsGivenUpToTheAreasLastColumnAndRow) {
             const auto WholeAgain = Given();
             for (const auto& [At, Pixel] : Repainted) {
                 ASSERT_NE(Pixel, Unwritten) << "unwritten by the Repaint at " << At.first << "," << At.second;
-                if (const auto Found = WholeAgain.find(At); Found != WholeAgain.end())
+                if (const auto Found = WholeAgain.find(At); Found != WholeAgain.end()) {
                     ASSERT_EQ(Pixel, Found->second) << "at " << At.first << "," << At.second;
+                }
             }
         }
     }

@@ -30,6 +30,14 @@ static_assert(sizeof(DisplayItem) <= 32, "a paint may record millions of figures
 
 using DisplayList = std::vector<DisplayItem>;
 
+// Whether the figure reaches into Clip, which is not empty. A figure's box never is, so four comparisons
+// tell, made all at once: a release tests every figure of the record against its small box, and most
+// miss it.
+inline bool Reaches(const DisplayItem& Item, const TRect& Clip) {
+    return (Item.Left < Clip.Right) & (Clip.Left < Item.Right) & (Item.Top < Clip.Bottom) &
+           (Clip.Top < Item.Bottom);
+}
+
 // Whether the figure hides what lies under it: only then may it be written without blending, or be
 // passed over where a newer one hides it.
 inline bool IsOpaque(const DisplayItem& Item) {

@@ -15,6 +15,8 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
     if (!Image)
         Into.Runs.Reset(Clip);
     for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
+        if (!Reaches(*Item, Clip))
+            continue;
         const TRect Visible = Intersection(Item->Box(), Clip);
         if (IsEmpty(Visible) || FFree.Hidden(Visible))
             continue;

@@ -69,7 +69,7 @@ void OldestFirst::WriteAll(QPainter& Painter, const ImageTarget* Image, const TR
                            const DisplayList& Items, std::size_t Count, Workers& Threads) {
     const auto WritePart = [&](const TRect& Part) {
         for (const DisplayItem& Item : Items)
-            if (Overlap(Item.Box(), Part))
+            if (Reaches(Item, Part))
                 Write(Painter, Image, Part, Item);
     };
     if (Count == 1)

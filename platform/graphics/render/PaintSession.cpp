@@ -224,9 +224,15 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     const DisplayList& Items = Canvas.FMemory->Items;
     if (Backdrop != nullptr)
         FillUnder(Painter, Clip, FirstOf(Items), *Backdrop);
+    // A release's box is small, and the record may hold every figure ever drawn: most miss the box, and
+    // are only counted, so that the first figure is still known as the one that may cover the box.
     Overdraw Figures;
-    for (const DisplayItem& Item : Items)
-        Figures.Add(Item, Clip);
+    for (const DisplayItem& Item : Items) {
+        if (Reaches(Item, Clip))
+            Figures.Add(Item, Clip);
+        else
+            ++Figures.Count;
+    }
     Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen);
 }
 
