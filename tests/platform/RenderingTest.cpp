@@ -288,6 +288,23 @@ TEST(Rendering, AClipSharedOutInStripesGivesThePixelsOfDrawingEachFigureInTurn) 
 // asked. It takes newest first where asked, or once the figures pile up one pixel past the layers that
 // pay for the walk, counted over the clip's pixels. The background that starts a paint by covering the
 // clip is not counted; a fill that falls one pixel short of it is.
+// A release tests every figure against its box with the quick test, which must agree with the whole one
+// for every box a figure may have: touching the clip's side is no reach, one shared pixel is.
+TEST(Rendering, AFigureReachesAClipJustWhereTheyShareAPixel) {
+    const TRect Clip{2, 3, 4, 6};
+    int Reaching = 0;
+    for (int Left = 0; Left < 7; ++Left)
+        for (int Right = Left + 1; Right <= 7; ++Right)
+            for (int Top = 1; Top < 8; ++Top)
+                for (int Bottom = Top + 1; Bottom <= 8; ++Bottom) {
+                    const DisplayItem Item{Left, Top, Right, Bottom, 0, 0, FigureKind::Rectangle};
+                    ASSERT_EQ(Reaches(Item, Clip), Overlap(Item.Box(), Clip))
+                        << Left << "," << Top << " to " << Right << "," << Bottom;
+                    Reaching += Reaches(Item, Clip);
+                }
+    EXPECT_GT(Reaching, 0);
+}
+
 TEST(Rendering, TheChooserTakesTheWalkOnlyOnePixelPastItsLayers) {
     const TRect Clip{10, 20, 110, 70}; // 5,000 pixels
     const auto Pile = [&](std::int64_t Pixels, std::size_t Count = 10, bool Opaque = true) {
