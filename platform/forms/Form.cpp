@@ -4,6 +4,7 @@
 #include "controls/published/ClassInfo.h"
 #include "controls/widget/AccessibleWidget.h"
 #include "controls/widget/WidgetOf.h"
+#include "forms/display/LoadedXcb.h"
 #include "forms/reading/FormBuilding.h"
 #include "forms/reading/FormReader.h"
 #include "graphics/render/ColorToQt.h"
@@ -28,8 +29,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -145,19 +144,14 @@ private:
         const QWindow* Native = windowHandle();
         if (Native == nullptr || Native->screen() == nullptr || Native->screen()->depth() != 24)
             return;
-        // libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
-        void* Xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-        if (Xcb == nullptr)
-            return;
         // xcb_change_window_attributes, whose cookie is the request's 32-bit number.
         using ChangeAttributes =
             std::uint32_t (*)(xcb_connection_t*, std::uint32_t, std::uint32_t, const void*);
-        const auto Change = reinterpret_cast<ChangeAttributes>(dlsym(Xcb, "xcb_change_window_attributes"));
+        const auto Change = LoadedXcb<ChangeAttributes>("xcb_change_window_attributes");
         constexpr std::uint32_t BackgroundPixel = 2; // XCB_CW_BACK_PIXEL
         const std::uint32_t Pixel = palette().color(backgroundRole()).rgb() & 0xFFFFFFu;
         if (Change != nullptr)
             Change(X11->connection(), Id, BackgroundPixel, &Pixel);
-        dlclose(Xcb);
 #endif
     }
 

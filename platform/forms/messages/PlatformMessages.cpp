@@ -1,6 +1,7 @@
 #include "forms/messages/PlatformMessages.h"
 
 #include "forms/Application.h"
+#include "forms/display/LoadedXcb.h"
 #include "forms/messages/Joined.h"
 #include "forms/messages/Quoted.h"
 
@@ -31,7 +32,6 @@
 #include <thread>
 #include <utility>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -401,7 +401,6 @@ Released StopHolding() {
 }
 
 // Qt's connection to an X server, and libxcb's test of whether it broke, once Qt runs on one.
-// libxcb is the X11 plugin's, and is asked for only where that plugin loaded it.
 #if QT_CONFIG(xcb)
 using ConnectionTest = int (*)(xcb_connection_t*);
 std::atomic<xcb_connection_t*> X11Connection;
@@ -410,10 +409,9 @@ std::atomic<ConnectionTest> X11ConnectionBroke;
 void FindX11Connection() {
     const auto* X11 =
         qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    void* Xcb = X11 == nullptr ? nullptr : dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (Xcb == nullptr)
+    if (X11 == nullptr)
         return;
-    X11ConnectionBroke = reinterpret_cast<ConnectionTest>(dlsym(Xcb, "xcb_connection_has_error"));
+    X11ConnectionBroke = LoadedXcb<ConnectionTest>("xcb_connection_has_error");
     X11Connection = X11->connection();
 }
 #else
