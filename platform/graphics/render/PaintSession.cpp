@@ -224,15 +224,12 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     const DisplayList& Items = Canvas.FMemory->Items;
     if (Backdrop != nullptr)
         FillUnder(Painter, Clip, FirstOf(Items), *Backdrop);
-    // A release's box is small, and the record may hold every figure ever drawn: most miss the box, and
-    // are only counted, so that the first figure is still known as the one that may cover the box.
+    // A release's box is small, and the record may hold every figure ever drawn: those that miss the box
+    // are left out of the weighing, as a recording paint leaves out those that miss its clip.
     Overdraw Figures;
-    for (const DisplayItem& Item : Items) {
+    for (const DisplayItem& Item : Items)
         if (Reaches(Item, Clip))
             Figures.Add(Item, Clip);
-        else
-            ++Figures.Count;
-    }
     Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen);
 }
 
