@@ -1,5 +1,7 @@
-// The floor for adding a shape in the real window: the drawing program as plain Qt widgets, keeping its
-// boxes in a vector and repainting all of them on every release.
+// The drawing program as plain Qt widgets, keeping its boxes in a vector: the baseline for adding a
+// shape in the real window, repainting every box on every release. Given "--new-box-only", it is the
+// floor through Qt instead: a release repaints only the new shape's box, and a paint draws only the
+// boxes that reach what it repaints.
 #include "PlainQtBar.h"
 
 #include <QApplication>
@@ -15,7 +17,8 @@ namespace {
 
 class DrawingArea final : public QWidget {
 public:
-    DrawingArea(const QComboBox& Kinds, const QComboBox& Colours) : FKinds(Kinds), FColours(Colours) {}
+    DrawingArea(const QComboBox& Kinds, const QComboBox& Colours, bool NewBoxOnly)
+        : FKinds(Kinds), FColours(Colours), FNewBoxOnly(NewBoxOnly) {}
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override { FStart = Event->position().toPoint(); }
@@ -25,13 +28,20 @@ protected:
                                          QColor(0, 0, 0)};
         FBoxes.push_back({QRect(FStart, Event->position().toPoint()).normalized(), FKinds.currentIndex(),
                           Colours[FColours.currentIndex()]});
-        repaint();
+        if (FNewBoxOnly)
+            repaint(FBoxes.back().Bounds.adjusted(0, 0, 1, 1));
+        else
+            repaint();
     }
 
     void paintEvent(QPaintEvent* Event) override {
         QPainter Painter(this);
         Painter.fillRect(Event->rect(), Qt::white);
+        const QRect Repainted = Event->rect();
         for (const Box& Shape : FBoxes) {
+            // The outline's pen reaches a pixel past the box's right and bottom sides.
+            if (FNewBoxOnly && !Repainted.intersects(Shape.Bounds.adjusted(0, 0, 1, 1)))
+                continue;
             Painter.setBrush(Shape.Colour);
             if (Shape.Kind == 1)
                 Painter.drawRect(Shape.Bounds);
@@ -48,6 +58,7 @@ private:
     };
     const QComboBox& FKinds;
     const QComboBox& FColours;
+    const bool FNewBoxOnly;
     QPoint FStart;
     std::vector<Box> FBoxes;
 };
@@ -60,7 +71,7 @@ int main(int argc, char** argv) {
     ShapeLikeTheProgram(Window, "Plain Qt - Drawing");
     PlainQtBar Top(nullptr);
     Top.Bar.setFixedHeight(33);
-    DrawingArea Area(Top.Kinds, Top.Colours);
+    DrawingArea Area(Top.Kinds, Top.Colours, App.arguments().contains("--new-box-only"));
     // The bar keeps its height across the top; the drawing area takes whatever the window has left.
     QVBoxLayout Layout(&Window);
     Layout.setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,8 @@
 // Times adding a shape as a user waits for it in the real window: from the mouse release until the new
-// shape's pixels are on the X server. It measures the program and the same drawing program in plain Qt,
+// shape's pixels are on the X server. It measures the program, the same drawing program in plain Qt, that
+// program repainting only the new shape's box (the floor through Qt) and in bare Xlib (the floor on X),
 // taking turns in the same run, at the window sizes people use and drawings of up to 100,000 shapes. It
+// counts the processor time each release costs, thread by thread and in the X server. It
 // runs on the local X server and on one reached over TCP without shared memory, where it also counts the
 // bytes each release sends. Then it times growing the window, the repaint of the whole drawing area that
 // a user's resize waits for, with drawings that leave white. That runs from the resize until the grown
@@ -17,10 +19,12 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,16 +59,24 @@ struct Subject {
     const char* Name;
     const char* Executable;
     const char* Title;
+    // An argument to start it with, or none.
+    const char* Argument{};
 };
 
-constexpr Subject Subjects[] = {
+enum Who { Ours, PlainQt, QtNewBox, Xlib, Programs };
+
+constexpr Subject Subjects[Programs] = {
     {"pellandor", PELLANDOR_EXECUTABLE, Title},
     {"plain Qt", PLAIN_QT_DRAWING_EXECUTABLE, "Plain Qt - Drawing"},
+    {"Qt new box", PLAIN_QT_DRAWING_EXECUTABLE, "Plain Qt - Drawing", "--new-box-only"},
+    {"Xlib", PLAIN_XLIB_DRAWING_EXECUTABLE, "Plain Xlib - Drawing"},
 };
 
 // The client area in the program's own pixels, the screen's pixels per one of those, the way to the X
 // server, and whether the plain program is measured too. The plain program repaints every shape on every
-// release, so adding 10,000 shapes to it takes far too long.
+// release, so adding 10,000 shapes to it takes far too long. The two floors run wherever the scale is 1,
+// which the Xlib program knows nothing of; the floor through Qt, which still looks at every box on each
+// repaint, up to 10,000.
 struct Case {
     int Width;
     int Height;
@@ -191,9 +203,44 @@ int ThreadCount(pid_t Pid) {
 }
 
 std::vector<std::string> CommandFor(const Subject& Who, const Case& What) {
+    std::vector<std::string> Command;
     if (What.OneProcessor)
-        return {"taskset", "-c", "0", Who.Executable};
-    return {Who.Executable};
+        Command = {"taskset", "-c", "0"};
+    Command.emplace_back(Who.Executable);
+    if (Who.Argument != nullptr)
+        Command.emplace_back(Who.Argument);
+    return Command;
+}
+
+// Processor time in milliseconds, by the name the thread gives itself, the threads of one name summed.
+using ThreadTimes = std::map<std::string, double>;
+
+ThreadTimes ThreadMilliseconds(pid_t Pid) {
+    ThreadTimes Times;
+    const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
+    if (DIR* Folder = opendir(Tasks.c_str())) {
+        while (const dirent* Entry = readdir(Folder)) {
+            if (Entry->d_name[0] == '.')
+                continue;
+            const std::string Task = Tasks + "/" + Entry->d_name;
+            std::ifstream Stat(Task + "/schedstat");
+            std::ifstream Comm(Task + "/comm");
+            double Nanoseconds = 0;
+            std::string Name;
+            if (Stat >> Nanoseconds && std::getline(Comm, Name))
+                Times[Name] += Nanoseconds / 1e6;
+        }
+        closedir(Folder);
+    }
+    return Times;
+}
+
+// What each thread spent between two readings, added to Into.
+void AddSpent(ThreadTimes& Into, const ThreadTimes& Before, const ThreadTimes& After) {
+    for (const auto& [Name, Milliseconds] : After) {
+        const auto Was = Before.find(Name);
+        Into[Name] += Milliseconds - (Was != Before.end() ? Was->second : 0.0);
+    }
 }
 
 struct Measurement {
@@ -208,14 +255,18 @@ struct Measurement {
     long ResidentKiB{};
     double AddingSeconds{};
     double PollMicroseconds{};
+    // Over all the timed releases: each thread's processor time, and the X server's.
+    ThreadTimes ReleaseThreads;
+    double ReleaseServer{};
 };
 
 // One program in one case, from its start to its exit.
 class Session {
 public:
-    Session(XDisplay& AScreen, const std::string& Server, const Subject& AWho, const Case& AWhat,
-            const XRelay* ACounter)
-        : Screen(AScreen), Display(Server), Who(AWho), What(AWhat), Counter(ACounter) {}
+    Session(XDisplay& AScreen, const std::string& Server, pid_t AServerPid, const Subject& AWho,
+            const Case& AWhat, const XRelay* ACounter)
+        : Screen(AScreen), Display(Server), ServerPid(AServerPid), Who(AWho), What(AWhat), Counter(ACounter) {
+    }
 
     // What is timed once the shapes are added.
     enum class Timing { Releases, Resizes };
@@ -392,6 +443,8 @@ private:
             // Whatever the press and the moves cost is done before the clock starts.
             std::this_thread::sleep_for(50ms);
             const std::uint64_t Sent = Counter != nullptr ? Counter->SettledToServer() : 0;
+            const ThreadTimes ThreadsBefore = ThreadMilliseconds(Run->Pid());
+            const double ServerBefore = ProcessorMilliseconds(ServerPid);
             Screen.Button(1, false);
             const auto Released = Clock::now();
             for (;;) {
@@ -401,10 +454,14 @@ private:
                     Fail("a timed ellipse never showed black");
             }
             const double Elapsed = Milliseconds(Clock::now() - Released);
+            // What the release still does once its pixel is out, such as the rest of its flush.
+            std::this_thread::sleep_for(20ms);
             if (Warmed) {
                 Result.Milliseconds.push_back(Elapsed);
                 if (Counter != nullptr)
                     Result.Bytes.push_back(static_cast<double>(Counter->SettledToServer() - Sent));
+                AddSpent(Result.ReleaseThreads, ThreadsBefore, ThreadMilliseconds(Run->Pid()));
+                Result.ReleaseServer += ProcessorMilliseconds(ServerPid) - ServerBefore;
             }
             Warmed = true;
         }
@@ -508,6 +565,7 @@ private:
 
     XDisplay& Screen;
     const std::string Display;
+    const pid_t ServerPid;
     const Subject& Who;
     const Case& What;
     const XRelay* Counter;
@@ -536,83 +594,135 @@ const char* PathName(XReach Path) {
 // An X server as the sessions reach it, with the relay that counts what reaches it where there is one.
 struct Server {
     const std::string& Name;
+    pid_t Pid;
     XDisplay& Screen;
     const XRelay* Counter;
 };
 
-// The program and, where the case says so, the plain one, each started afresh; the plain one first when
-// PlainFirst says so, as every other case does, so that neither always meets the server as the other left
-// it. Runs[0] is the program's, Runs[1] the plain one's.
-void MeasureBoth(const Server& On, const Case& What, const std::vector<Shape>& Shapes, Session::Timing Timed,
-                 bool PlainFirst, Measurement (&Runs)[2]) {
-    const int First = What.Plain && PlainFirst ? 1 : 0;
-    for (const int Index : {First, 1 - First}) {
-        if (Index == 1 && !What.Plain)
+// Whether a case measures a program: the program always, the plain one where the case says so, the
+// floors only for releases, where the case allows them.
+bool Measures(const Case& What, Session::Timing Timed, int Index) {
+    switch (Index) {
+    case Ours:
+        return true;
+    case PlainQt:
+        return What.Plain;
+    case QtNewBox:
+        return Timed == Session::Timing::Releases && What.Scale == 1 && What.Shapes <= 10'000;
+    default:
+        return Timed == Session::Timing::Releases && What.Scale == 1;
+    }
+}
+
+// Every program the case measures, each started afresh, the first of them the Turn'th, so that none
+// always meets the server as another left it.
+void MeasureAll(const Server& On, const Case& What, const std::vector<Shape>& Shapes, Session::Timing Timed,
+                std::size_t Turn, std::optional<Measurement> (&Runs)[Programs]) {
+    for (int Step = 0; Step < Programs; ++Step) {
+        const int Index = static_cast<int>((Turn + static_cast<std::size_t>(Step)) % Programs);
+        if (!Measures(What, Timed, Index))
             continue;
-        Session Once(On.Screen, On.Name, Subjects[Index], What, On.Counter);
+        Session Once(On.Screen, On.Name, On.Pid, Subjects[Index], What, On.Counter);
         Runs[Index] = Once.Measure(Shapes, Timed);
-        std::printf("  %-9s %4dx%-4d scale %d %-5s %6d shapes: added in %5.1f s, one poll %.0f us\n",
+        std::printf("  %-10s %4dx%-4d scale %d %-5s %6d shapes: added in %5.1f s, one poll %.0f us\n",
                     Subjects[Index].Name, What.Width, What.Height, What.Scale, PathName(What.Path),
-                    What.Shapes, Runs[Index].AddingSeconds, Runs[Index].PollMicroseconds);
+                    What.Shapes, Runs[Index]->AddingSeconds, Runs[Index]->PollMicroseconds);
         std::fflush(stdout);
     }
+}
+
+// A median with its least and greatest, or "not run".
+std::string Spread(const std::optional<Measurement>& Run) {
+    if (!Run)
+        return "not run";
+    const Summary Of = Summarise(Run->Milliseconds);
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.2f (%.2f-%.2f)", Of.Median, Of.Least, Of.Most);
+    return Text;
+}
+
+std::string Ratio(const std::optional<Measurement>& Ours, const std::optional<Measurement>& Other) {
+    if (!Ours || !Other)
+        return "";
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%.3f",
+                  Summarise(Ours->Milliseconds).Median / Summarise(Other->Milliseconds).Median);
+    return Text;
+}
+
+double ProcessorPerRelease(const Measurement& Run) {
+    double Total = 0;
+    for (const auto& Entry : Run.ReleaseThreads)
+        Total += Entry.second;
+    return Total / static_cast<double>(Run.Milliseconds.size());
 }
 
 void MeasureReleases(const Server& Local, const Server& Remote) {
     std::printf("Adding a shape in the real window under Xvfb: from the release (sent and synced) until a\n"
                 "pixel inside the new 20x20 ellipse reads black on the server; %d releases per case, after\n"
-                "N shapes of 10 to 200 pixels each way. The two programs take turns, case by case, each\n"
-                "started afresh for every case. \"TCP\" is an X server without MIT-SHM reached through a\n"
-                "relay that counts the bytes each release sends it, from the release until the count\n"
-                "stands still.\n\n",
+                "N shapes of 10 to 200 pixels each way. The programs take turns, case by case, each\n"
+                "started afresh for every case: the program, plain Qt repainting every shape, the floor\n"
+                "through Qt (plain Qt repainting the new shape's box and drawing only the boxes that reach\n"
+                "it) and the floor on X (bare Xlib drawing the new ellipse straight onto the window).\n"
+                "\"TCP\" is an X server without MIT-SHM reached through a relay that counts the bytes each\n"
+                "release sends it, from the release until the count stands still.\n\n",
                 TimedReleases);
-    struct Row {
-        std::optional<Summary> Ours;
-        std::optional<Summary> Plain;
-        Measurement OursRun;
-        Measurement PlainRun;
-    };
-    std::vector<Row> Rows;
+    std::vector<std::array<std::optional<Measurement>, Programs>> Rows;
     for (const Case& What : Cases) {
         const std::vector<Shape> Shapes = MakeShapes(What.Shapes, What.Width, What.Height - BarHeight);
-        Measurement Runs[2];
-        MeasureBoth(What.Path == XReach::Network ? Remote : Local, What, Shapes, Session::Timing::Releases,
-                    Rows.size() % 2 != 0, Runs);
-        Row Line{Summarise(Runs[0].Milliseconds), std::nullopt, Runs[0], Runs[1]};
-        if (What.Plain)
-            Line.Plain = Summarise(Runs[1].Milliseconds);
-        Rows.push_back(std::move(Line));
+        std::optional<Measurement> Runs[Programs];
+        MeasureAll(What.Path == XReach::Network ? Remote : Local, What, Shapes, Session::Timing::Releases,
+                   Rows.size(), Runs);
+        Rows.push_back({Runs[0], Runs[1], Runs[2], Runs[3]});
     }
     std::printf(
         "\n| client area | scale | path | shapes | pellandor ms (min-max) | plain Qt ms (min-max) | ratio "
-        "| floor: one poll ms | pellandor bytes | plain Qt bytes | pellandor KiB | plain Qt KiB "
-        "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "| Qt new box ms | ratio | Xlib ms | ratio | floor: one poll ms |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
         const Case& What = Cases[Index];
-        const Row& Line = Rows[Index];
-        char Plain[64] = "not run";
-        char Ratio[16] = "";
-        char PlainKiB[24] = "";
-        if (Line.Plain) {
-            std::snprintf(Plain, sizeof Plain, "%.2f (%.2f-%.2f)", Line.Plain->Median, Line.Plain->Least,
-                          Line.Plain->Most);
-            std::snprintf(Ratio, sizeof Ratio, "%.3f", Line.Ours->Median / Line.Plain->Median);
-            std::snprintf(PlainKiB, sizeof PlainKiB, "%ld", Line.PlainRun.ResidentKiB);
-        }
-        const auto BytesOf = [](const Measurement& Run) {
-            char Text[24] = "";
-            if (!Run.Bytes.empty())
-                std::snprintf(Text, sizeof Text, "%.0f", Summarise(Run.Bytes).Median);
-            return std::string(Text);
-        };
-        std::printf("| %d x %d | %d | %s | %d | %.2f (%.2f-%.2f) | %s | %s | %.3f | %s | %s | %ld | %s |\n",
-                    What.Width, What.Height, What.Scale, PathName(What.Path), What.Shapes, Line.Ours->Median,
-                    Line.Ours->Least, Line.Ours->Most, Plain, Ratio, Line.OursRun.PollMicroseconds / 1000,
-                    BytesOf(Line.OursRun).c_str(), BytesOf(Line.PlainRun).c_str(), Line.OursRun.ResidentKiB,
-                    PlainKiB);
+        const auto& Line = Rows[Index];
+        std::printf("| %d x %d | %d | %s | %d | %s | %s | %s | %s | %s | %s | %s | %.3f |\n", What.Width,
+                    What.Height, What.Scale, PathName(What.Path), What.Shapes, Spread(Line[Ours]).c_str(),
+                    Spread(Line[PlainQt]).c_str(), Ratio(Line[Ours], Line[PlainQt]).c_str(),
+                    Spread(Line[QtNewBox]).c_str(), Ratio(Line[Ours], Line[QtNewBox]).c_str(),
+                    Spread(Line[Xlib]).c_str(), Ratio(Line[Ours], Line[Xlib]).c_str(),
+                    Line[Ours]->PollMicroseconds / 1000);
     }
-    std::printf("\nResident memory is VmRSS once the N shapes are drawn. Times are medians; one poll, a 1x1\n"
-                "XGetImage round trip, is the floor of every time and bounds its resolution.\n");
+    std::printf("\nRatios are pellandor's median over the other's. One poll, a 1x1 XGetImage round trip, is\n"
+                "the floor of every time and bounds its resolution.\n");
+
+    std::printf(
+        "\n| client area | scale | path | shapes | program | CPU ms a release | X server | "
+        "bytes to the server | resident KiB | by thread |\n|---|---|---|---|---|---|---|---|---|---|\n");
+    for (std::size_t Index = 0; Index < Rows.size(); ++Index) {
+        const Case& What = Cases[Index];
+        for (int Program = 0; Program < Programs; ++Program) {
+            const std::optional<Measurement>& Run = Rows[Index][static_cast<std::size_t>(Program)];
+            if (!Run)
+                continue;
+            const double Releases = static_cast<double>(Run->Milliseconds.size());
+            std::string Threads;
+            for (const auto& [Name, Milliseconds] : Run->ReleaseThreads) {
+                char Part[96];
+                std::snprintf(Part, sizeof Part, "%s%s %.3f", Threads.empty() ? "" : ", ", Name.c_str(),
+                              Milliseconds / Releases);
+                Threads += Part;
+            }
+            char Bytes[24] = "";
+            if (!Run->Bytes.empty())
+                std::snprintf(Bytes, sizeof Bytes, "%.0f", Summarise(Run->Bytes).Median);
+            std::printf("| %d x %d | %d | %s | %d | %s | %.3f | %.3f | %s | %ld | %s |\n", What.Width,
+                        What.Height, What.Scale, PathName(What.Path), What.Shapes, Subjects[Program].Name,
+                        ProcessorPerRelease(*Run), Run->ReleaseServer / Releases, Bytes, Run->ResidentKiB,
+                        Threads.c_str());
+        }
+    }
+    std::printf(
+        "\nCPU ms a release: the processor time of all of a program's threads, from the release until\n"
+        "20 ms after its pixel read black, the mean of the timed releases; \"by thread\" splits it by\n"
+        "the threads' names. The X server's includes the benchmark's own polls, one a poll's time.\n"
+        "Resident memory is VmRSS once the N shapes are drawn.\n");
 }
 
 const char* ResizeTarget(const ResizeCase& Of) {
@@ -638,52 +748,45 @@ void MeasureResizes(const Server& Local, bool Long) {
         "repaint, then grown back; from the grow (sent and synced) until an %dx%d patch of the grown\n"
         "part, where no shape lies, reads white on the server; %d grows per case after one not kept.\n"
         "\"three quarters\": boxes of 10 to 200 pixels in the left three quarters of the drawing area;\n"
-        "\"sparse\": boxes of 10 to 30 pixels over all of it. The two programs take turns as above.\n\n",
+        "\"sparse\": boxes of 10 to 30 pixels over all of it. The program and plain Qt take turns as\n"
+        "above.\n\n",
         ProbeSize, ProbeSize, TimedResizes);
     struct Row {
         const ResizeCase& Of;
-        Summary Ours;
-        std::optional<Summary> Plain;
         Measurement OursRun;
-        Measurement PlainRun;
+        std::optional<Measurement> PlainRun;
     };
     std::vector<Row> Rows;
     for (const ResizeCase& Of : ResizeCases) {
         if (Of.Long && !Long)
             continue;
         const std::vector<Shape> Shapes = MakeShapes(Of);
-        Measurement Runs[2];
-        MeasureBoth(Local, Of.Window, Shapes, Session::Timing::Resizes, Rows.size() % 2 != 0, Runs);
-        Rows.push_back({Of, Summarise(Runs[0].Milliseconds), std::nullopt, Runs[0], Runs[1]});
-        if (Of.Window.Plain)
-            Rows.back().Plain = Summarise(Runs[1].Milliseconds);
+        std::optional<Measurement> Runs[Programs];
+        MeasureAll(Local, Of.Window, Shapes, Session::Timing::Resizes, Rows.size() % 2 != 0 ? PlainQt : Ours,
+                   Runs);
+        Rows.push_back({Of, *Runs[Ours], Runs[PlainQt]});
     }
     std::printf(
         "\n| client area | drawing | shapes | processors | pellandor ms (min-max) | plain Qt ms (min-max) | "
         "ratio | pellandor CPU ms | plain Qt CPU ms | CPU ratio | threads | target |\n"
         "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const auto& [Of, Ours, Plain, OursRun, PlainRun] : Rows) {
+    for (const auto& [Of, OursRun, PlainRun] : Rows) {
         const Summary OursCpu = Summarise(OursRun.ProcessorMilliseconds);
-        char PlainText[64] = "not run";
-        char Ratio[16] = "";
         char PlainCpu[24] = "";
         char CpuRatio[16] = "";
         char Threads[24];
         std::snprintf(Threads, sizeof Threads, "%d", OursRun.Threads);
-        if (Plain) {
-            const Summary Cpu = Summarise(PlainRun.ProcessorMilliseconds);
-            std::snprintf(PlainText, sizeof PlainText, "%.2f (%.2f-%.2f)", Plain->Median, Plain->Least,
-                          Plain->Most);
-            std::snprintf(Ratio, sizeof Ratio, "%.3f", Ours.Median / Plain->Median);
+        if (PlainRun) {
+            const Summary Cpu = Summarise(PlainRun->ProcessorMilliseconds);
             std::snprintf(PlainCpu, sizeof PlainCpu, "%.2f", Cpu.Median);
             std::snprintf(CpuRatio, sizeof CpuRatio, "%.3f", OursCpu.Median / Cpu.Median);
-            std::snprintf(Threads, sizeof Threads, "%d / %d", OursRun.Threads, PlainRun.Threads);
+            std::snprintf(Threads, sizeof Threads, "%d / %d", OursRun.Threads, PlainRun->Threads);
         }
-        std::printf("| %d x %d | %s | %d | %s | %.2f (%.2f-%.2f) | %s | %s | %.2f | %s | %s | %s | %s |\n",
-                    Of.Window.Width, Of.Window.Height, Of.Window.Shapes == 0 ? "empty" : NameOf(Of.Of),
-                    Of.Window.Shapes, Of.Window.OneProcessor ? "1 (taskset)" : "all", Ours.Median, Ours.Least,
-                    Ours.Most, PlainText, Ratio, OursCpu.Median, PlainCpu, CpuRatio, Threads,
-                    ResizeTarget(Of));
+        std::printf("| %d x %d | %s | %d | %s | %s | %s | %s | %.2f | %s | %s | %s | %s |\n", Of.Window.Width,
+                    Of.Window.Height, Of.Window.Shapes == 0 ? "empty" : NameOf(Of.Of), Of.Window.Shapes,
+                    Of.Window.OneProcessor ? "1 (taskset)" : "all", Spread(OursRun).c_str(),
+                    Spread(PlainRun).c_str(), Ratio(OursRun, PlainRun).c_str(), OursCpu.Median, PlainCpu,
+                    CpuRatio, Threads, ResizeTarget(Of));
     }
     std::printf("\nCPU ms: the processor time of all of a program's threads over one grow, from the grow\n"
                 "until 100 ms after the grown part read white (medians). threads: pellandor's / plain Qt's\n"
@@ -708,12 +811,12 @@ int main(int argc, char** argv) try {
     // Room for a 3840 x 2160 client area at the place every case uses.
     XServer Local(WindowLeft + 3840 + 20, WindowTop + 2160 + 20);
     XDisplay LocalScreen(Local.Name());
-    const Server OnLocal{Local.Name(), LocalScreen, nullptr};
+    const Server OnLocal{Local.Name(), Local.Pid(), LocalScreen, nullptr};
     if (Only != "resizes") {
         XServer Remote(2560, 1600, 24, XReach::Network);
         XRelay Relay(Remote.Name());
         XDisplay RemoteScreen(Remote.Name());
-        MeasureReleases(OnLocal, {Relay.Name(), RemoteScreen, &Relay});
+        MeasureReleases(OnLocal, {Relay.Name(), Remote.Pid(), RemoteScreen, &Relay});
     }
     if (Only != "releases")
         MeasureResizes(OnLocal, Long);

@@ -19,6 +19,7 @@ public:
 
     // As DISPLAY takes it, such as ":3".
     const std::string& Name() const { return FName; }
+    pid_t Pid() const { return FPid; }
 
     // Ends the server with Signal, as a crash or a logout would end it under its clients, and waits
     // until it is gone; then removes the socket and lock that a server killed outright leaves behind.
