@@ -89,6 +89,8 @@ PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect, DisplayList* 
       FMode(HasMemory(Canvas.FMemory) ? Mode::Compare : Mode::Done) {
     if (FListing != nullptr)
         FListing->clear();
+    if (FMode == Mode::Compare)
+        FLast = FCanvas.FMemory->Items;
     FCanvas.FSession = this;
 }
 
@@ -110,7 +112,7 @@ PaintSession::~PaintSession() {
     }
 }
 
-void PaintSession::Draw(const DisplayItem& Item) {
+void PaintSession::DrawAsTheModeSays(const DisplayItem& Item) {
     switch (FMode) {
     case Mode::Compare:
         try {
@@ -151,6 +153,7 @@ void PaintSession::Draw(const DisplayItem& Item) {
 void PaintSession::RecordInPlace(const DisplayItem& Item) {
     DisplayList& Items = FCanvas.FMemory->Items;
     if (FCount == Items.size()) {
+        FLast = {};
         Items.emplace_back(Item);
         FChanged.Add(Item.Box(), FClipRect);
     } else if (DisplayItem& Old = Items[FCount]; FDiffers || Old != Item) {

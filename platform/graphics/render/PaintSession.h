@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 class QPainter;
 
@@ -93,8 +94,16 @@ public:
 
     // Takes a figure that lies at least partly inside the clip: recorded, or written at once where the
     // paint writes figures as they come. If the record cannot grow, the paint writes what it recorded
-    // and goes on writing each figure as it comes.
-    void Draw(const DisplayItem& Item);
+    // and goes on writing each figure as it comes. Inline for what a Repaint's compare meets at almost
+    // every figure, the same figure as the last paint's at its place, which then costs a comparison.
+    void Draw(const DisplayItem& Item) {
+        if (FMode == Mode::Compare && FCount < FLast.size() && !FDiffers && FLast[FCount] == Item) {
+            ++FCount;
+            PassBy(Item);
+            return;
+        }
+        DrawAsTheModeSays(Item);
+    }
     // Takes a figure that misses the clip: only a paint that lists has a use for it.
     void PassBy(const DisplayItem& Item) {
         if (FListing != nullptr)
@@ -144,6 +153,7 @@ private:
         Done,
     };
 
+    void DrawAsTheModeSays(const DisplayItem& Item);
     void RecordInPlace(const DisplayItem& Item);
     // Out of memory, the listing is given up, and the paint goes on without it.
     void List(const DisplayItem& Item);
@@ -160,6 +170,9 @@ private:
     TRect FClipRect;
     Rendering FHow;
     Mode FMode;
+    // Where the paint compares, the last paint's figures, which it overwrites in place as it goes;
+    // emptied once it adds to them, which may move them.
+    std::span<const DisplayItem> FLast;
     // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
     bool FDiffers{};
