@@ -131,7 +131,7 @@ QComboBox& ComboBoxOf(const TComboBox& ComboBox) {
 
 } // namespace
 
-TComboBox::TComboBox(ComponentKey, TControl& AParent)
+TComboBox::TComboBox(TComponentKey, TControl& AParent)
     : TControl(&AParent, Holding(std::make_unique<DropDownList>(ParentWidget(&AParent)))) {
     ComboBoxOf(*this).setEditable(false);
 }

@@ -48,7 +48,7 @@ QLabel& LabelOf(const TLabel& Label) {
 
 } // namespace
 
-TLabel::TLabel(ComponentKey, TControl& AParent)
+TLabel::TLabel(TComponentKey, TControl& AParent)
     : TControl(&AParent, Holding(std::make_unique<LabelWidget>(ParentWidget(&AParent)))) {}
 
 std::string TLabel::Caption() const {

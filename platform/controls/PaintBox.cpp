@@ -1,8 +1,8 @@
 #include "controls/PaintBox.h"
 
 #include "controls/Dispatch.h"
+#include "controls/drawing/AccessibleDrawing.h"
 #include "controls/published/ClassInfo.h"
-#include "controls/widget/AccessibleDrawing.h"
 #include "controls/widget/PaintBoxPicture.h"
 #include "controls/widget/WidgetOf.h"
 #include "graphics/render/PaintSession.h"
@@ -138,9 +138,9 @@ public:
     // much less than running the handler again; none while nobody listens.
     DisplayList* Listing() { return QAccessible::isActive() ? &Drawing().Listing() : nullptr; }
 
-    // Told after each Repaint, which is how a program shows what it changed: a reader that listens is
-    // told at once, of the figures Listed where the Repaint listed them. With nobody listening, this
-    // costs a test.
+    // After each Repaint, which is how a program shows what it changed: where a reader listens, what
+    // changed is announced at once, of the figures Listed where the Repaint listed them. With nobody
+    // listening, this costs a test.
     void Repainted(bool Listed) {
         if (QAccessible::isActive())
             Drawing().Repainted(Listed);
@@ -199,7 +199,7 @@ PaintBoxWidget& AreaOf(TPaintBox& Box) {
 
 } // namespace
 
-TPaintBox::TPaintBox(ComponentKey, TControl& AParent)
+TPaintBox::TPaintBox(TComponentKey, TControl& AParent)
     : TControl(&AParent, Holding(std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent)))) {}
 
 TColor TPaintBox::Color() const {

@@ -57,7 +57,7 @@ PanelWidget& PanelOf(const TPanel& Panel) {
 
 } // namespace
 
-TPanel::TPanel(ComponentKey, TControl& AParent)
+TPanel::TPanel(TComponentKey, TControl& AParent)
     : TControl(&AParent, Holding(std::make_unique<PanelWidget>(ParentWidget(&AParent)))) {}
 
 std::string TPanel::Caption() const {

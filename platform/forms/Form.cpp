@@ -88,7 +88,7 @@ public:
             KeepOnScreen(*this);
             FPlacing = TPlacing::Unframed;
         }
-        ShowOwnColourPastTheImage();
+        ShowOwnColorPastTheImage();
         show();
         CountFrame();
     }
@@ -104,7 +104,7 @@ protected:
     // cover 1919.5: Qt's image of it is 1920 wide, and no widget's paint is given the last column, so it
     // keeps what the image was made with, black. The window's own paint, which comes first, gives that
     // the window's colour. A window 1000 device pixels wide at 1.75 is 571 logical ones, and Qt's image
-    // of it is 999 wide; see ShowOwnColourPastTheImage.
+    // of it is 999 wide; see ShowOwnColorPastTheImage.
     void paintEvent(QPaintEvent* Event) override {
         QWidget::paintEvent(Event);
         auto* Image =
@@ -117,10 +117,10 @@ protected:
         const QRect Covered = QTransform::fromScale(Ratio, Ratio).mapRect(rect());
         const int Column = Covered.right() + 1;
         const int Row = Covered.bottom() + 1;
-        const QColor Colour = palette().color(backgroundRole());
+        const QColor Color = palette().color(backgroundRole());
         for (int Y = 0; Y < Image->height(); ++Y)
             for (int X = Y < Row ? Column : 0; X < Image->width(); ++X)
-                Image->setPixelColor(X, Y, Colour);
+                Image->setPixelColor(X, Y, Color);
     }
 
     void moveEvent(QMoveEvent* Event) override {
@@ -134,7 +134,7 @@ private:
     // background; as a pixel, that is the colour's bits only on a screen of 8 bits a primary. It is set
     // before the window is first shown, so that the server lays it there from the start: a window shrunk
     // before Qt's first paint keeps what the server laid.
-    void ShowOwnColourPastTheImage() {
+    void ShowOwnColorPastTheImage() {
 #if QT_CONFIG(xcb)
         const auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (X11 == nullptr)

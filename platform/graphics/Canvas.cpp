@@ -42,8 +42,8 @@ TRect TCanvas::ClipRect() const {
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
-    const QRgb Colour = ToRgb(Brush.Color);
-    HandOver(Session(), {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour, Colour, FigureKind::Fill});
+    const QRgb Color = ToRgb(Brush.Color);
+    HandOver(Session(), {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Color, Color, FigureKind::Fill});
 }
 
 void TCanvas::Rectangle(const TRect& Rect) {

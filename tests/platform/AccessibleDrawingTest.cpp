@@ -1,4 +1,4 @@
-#include "controls/widget/AccessibleDrawing.h"
+#include "controls/drawing/AccessibleDrawing.h"
 #include "Figures.h"
 #include "FormOfTest.h"
 #include "controls/PaintBox.h"
@@ -523,7 +523,7 @@ TEST_F(ListenedDrawingTest, EveryShapeOfADrawingWithoutBackgroundMayGo) {
 }
 
 // A resize or an uncovering paints again without changing the drawing: a reader hears nothing of it.
-TEST_F(ListenedDrawingTest, APaintThatChangesNoShapeTellsNothing) {
+TEST_F(ListenedDrawingTest, APaintThatChangesNoShapeAnnouncesNothing) {
     Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}, {Figure::Rectangle, {150, 80, 190, 110}, clBlue}};
     Repainted();
     Told.clear();

@@ -48,7 +48,7 @@ struct TClassInfo {
     const TClassInfo* Base;
     bool HoldsControls;
     // Creates a control on Parent; empty for a class that a definition cannot create, such as a form's.
-    std::function<std::unique_ptr<TControl>(ComponentKey, TControl& Parent)> Create;
+    std::function<std::unique_ptr<TControl>(TComponentKey, TControl& Parent)> Create;
     std::vector<TPropertyInfo> Properties;
     std::vector<TEventInfo> Events;
 
@@ -60,7 +60,7 @@ struct TClassInfo {
 
 // How a class's description creates its controls.
 template <std::derived_from<TControl> C>
-std::unique_ptr<TControl> CreateOn(ComponentKey Key, TControl& Parent) {
+std::unique_ptr<TControl> CreateOn(TComponentKey Key, TControl& Parent) {
     return std::make_unique<C>(Key, Parent);
 }
 

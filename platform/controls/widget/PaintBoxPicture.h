@@ -2,7 +2,7 @@
 
 #include "controls/PaintBox.h"
 #include "graphics/Rect.h"
-#include "graphics/Rendering.h"
+#include "graphics/render/Rendering.h"
 
 class QImage;
 

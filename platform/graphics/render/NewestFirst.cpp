@@ -33,13 +33,13 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
             if (!Rows)
                 Rows.emplace(*Item, Visible.Top, Visible.Bottom, Into.Starts);
             const ItemRow Row = Rows->At(Y);
-            const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Colour) {
+            const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Color) {
                 if (From >= To)
                     return;
                 if (Image)
-                    Image->Fill(Y, From, To, Colour);
+                    Image->Fill(Y, From, To, Color);
                 else
-                    Into.Runs.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Colour);
+                    Into.Runs.Add(Y, static_cast<std::int32_t>(From), static_cast<std::int32_t>(To), Color);
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
                        [&](std::int64_t From, std::int64_t To) {

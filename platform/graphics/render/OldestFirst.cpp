@@ -32,12 +32,12 @@ void OldestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
     ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
     // A painter's fill costs far more than the rows it writes.
     if (Image != nullptr && IsOpaque(Item)) {
-        const auto Put = [&](std::int64_t Left, std::int64_t Right, const ItemBand& Band, QRgb Colour) {
+        const auto Put = [&](std::int64_t Left, std::int64_t Right, const ItemBand& Band, QRgb Color) {
             Left = std::max<std::int64_t>(Left, Visible.Left);
             Right = std::min<std::int64_t>(Right, Visible.Right);
             if (Left < Right)
                 for (std::int64_t Y = Band.Top; Y < Band.Bottom; ++Y)
-                    Image->Fill(Y, Left, Right, Colour);
+                    Image->Fill(Y, Left, Right, Color);
         };
         for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
             const ItemBand Band = Rows.BandAt(Y);
@@ -85,17 +85,17 @@ void OldestFirst::Add(const TRect& Piece, const TRect& Clip, std::vector<QRect>&
         Rects.push_back(ToQRect(Visible));
 }
 
-void OldestFirst::Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Colour) {
+void OldestFirst::Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Color) {
     if (Rects.empty())
         return;
-    Painter.setBrush(BrushFor(Colour));
+    Painter.setBrush(BrushFor(Color));
     Painter.drawRects(Rects.data(), static_cast<int>(Rects.size()));
 }
 
-const QBrush& OldestFirst::BrushFor(QRgb Colour) {
+const QBrush& OldestFirst::BrushFor(QRgb Color) {
     for (const auto& [Known, Brush] : FBrushes)
-        if (Known == Colour)
+        if (Known == Color)
             return Brush;
-    FBrushes.emplace_back(Colour, QBrush(QColor::fromRgba(Colour)));
+    FBrushes.emplace_back(Color, QBrush(QColor::fromRgba(Color)));
     return FBrushes.back().second;
 }

@@ -34,8 +34,8 @@ public:
 
 private:
     void Add(const TRect& Piece, const TRect& Clip, std::vector<QRect>& Rects);
-    void Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Colour);
-    const QBrush& BrushFor(QRgb Colour);
+    void Fill(QPainter& Painter, const std::vector<QRect>& Rects, QRgb Color);
+    const QBrush& BrushFor(QRgb Color);
 
     std::vector<QRect> FInside;
     std::vector<QRect> FOutline;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "graphics/Canvas.h"
-#include "graphics/Rendering.h"
 #include "graphics/render/Damage.h"
 #include "graphics/render/DisplayList.h"
 #include "graphics/render/ImageTarget.h"
 #include "graphics/render/NewestFirst.h"
 #include "graphics/render/OldestFirst.h"
+#include "graphics/render/Rendering.h"
 #include "graphics/render/Workers.h"
 
 #include <QBrush>

@@ -19,7 +19,7 @@ void PixelRuns::Tidy(std::vector<Run>& Row) {
     std::sort(Row.begin(), Row.end(), [](const Run& A, const Run& B) { return A.Left < B.Left; });
     std::size_t Kept = 0;
     for (std::size_t Next = 1; Next < Row.size(); ++Next) {
-        if (Row[Kept].Right == Row[Next].Left && Row[Kept].Colour == Row[Next].Colour)
+        if (Row[Kept].Right == Row[Next].Left && Row[Kept].Color == Row[Next].Color)
             Row[Kept].Right = Row[Next].Right;
         else
             Row[++Kept] = Row[Next];
@@ -37,8 +37,8 @@ void PixelRuns::WriteTo(QPainter& Painter) {
 // Runs that repeat from row to row become one rectangle, and each colour one call: the painter's cost
 // is mostly per call and per rectangle.
 void PixelRuns::WriteThroughPainter(QPainter& Painter) {
-    for (ColourRects& Colour : FRects)
-        Colour.Rects.clear();
+    for (ColorRects& Color : FRects)
+        Color.Rects.clear();
     FOpen.clear();
     const auto Rows = static_cast<std::size_t>(std::max(0, FClip.Bottom - FClip.Top));
     for (std::size_t Row = 0; Row < Rows; ++Row) {
@@ -55,7 +55,7 @@ void PixelRuns::WriteThroughPainter(QPainter& Painter) {
             } else {
                 const Run& Continued = Runs[Next++];
                 const OpenRect& Above = FOpen[Open++];
-                if (Above.Columns.Right == Continued.Right && Above.Columns.Colour == Continued.Colour) {
+                if (Above.Columns.Right == Continued.Right && Above.Columns.Color == Continued.Color) {
                     FStillOpen.push_back(Above);
                 } else {
                     Close(Above, Y);
@@ -69,18 +69,18 @@ void PixelRuns::WriteThroughPainter(QPainter& Painter) {
         Close(Open, FClip.Bottom);
     FOpen.clear();
 
-    for (const ColourRects& Colour : FRects)
-        if (!Colour.Rects.empty()) {
-            Painter.setBrush(QColor::fromRgba(Colour.Colour));
-            Painter.drawRects(Colour.Rects.data(), static_cast<int>(Colour.Rects.size()));
+    for (const ColorRects& Color : FRects)
+        if (!Color.Rects.empty()) {
+            Painter.setBrush(QColor::fromRgba(Color.Color));
+            Painter.drawRects(Color.Rects.data(), static_cast<int>(Color.Rects.size()));
         }
 }
 
 void PixelRuns::Close(const OpenRect& Open, std::int32_t Bottom) {
     auto Found = std::find_if(FRects.begin(), FRects.end(),
-                              [&](const ColourRects& C) { return C.Colour == Open.Columns.Colour; });
+                              [&](const ColorRects& C) { return C.Color == Open.Columns.Color; });
     if (Found == FRects.end()) {
-        FRects.push_back({Open.Columns.Colour, {}});
+        FRects.push_back({Open.Columns.Color, {}});
         Found = FRects.end() - 1;
     }
     Found->Rects.emplace_back(Open.Columns.Left, Open.Top, Open.Columns.Right - Open.Columns.Left,
@@ -90,10 +90,10 @@ void PixelRuns::Close(const OpenRect& Open, std::int32_t Bottom) {
 std::size_t PixelRuns::HeldBytes() const {
     std::size_t Bytes = FRows.capacity() * sizeof(std::vector<Run>) +
                         (FOpen.capacity() + FStillOpen.capacity()) * sizeof(OpenRect) +
-                        FRects.capacity() * sizeof(ColourRects);
+                        FRects.capacity() * sizeof(ColorRects);
     for (const std::vector<Run>& Row : FRows)
         Bytes += Row.capacity() * sizeof(Run);
-    for (const ColourRects& Colour : FRects)
-        Bytes += Colour.Rects.capacity() * sizeof(QRect);
+    for (const ColorRects& Color : FRects)
+        Bytes += Color.Rects.capacity() * sizeof(QRect);
     return Bytes;
 }

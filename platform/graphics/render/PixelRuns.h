@@ -18,9 +18,9 @@ public:
     // No runs, on the rows of Clip.
     void Reset(const TRect& Clip);
 
-    // Columns Left up to but not including Right on Row, a row of the clip, all in Colour.
-    void Add(std::int32_t Row, std::int32_t Left, std::int32_t Right, QRgb Colour) {
-        FRows[static_cast<std::size_t>(Row - FClip.Top)].push_back({Left, Right, Colour});
+    // Columns Left up to but not including Right on Row, a row of the clip, all in Color.
+    void Add(std::int32_t Row, std::int32_t Left, std::int32_t Right, QRgb Color) {
+        FRows[static_cast<std::size_t>(Row - FClip.Top)].push_back({Left, Right, Color});
     }
 
     // Writes every run through Painter. Every colour must be opaque.
@@ -33,15 +33,15 @@ private:
     struct Run {
         std::int32_t Left;
         std::int32_t Right;
-        QRgb Colour;
+        QRgb Color;
     };
     // A rectangle open over the rows from Top down to the row being merged.
     struct OpenRect {
         Run Columns;
         std::int32_t Top;
     };
-    struct ColourRects {
-        QRgb Colour;
+    struct ColorRects {
+        QRgb Color;
         std::vector<QRect> Rects;
     };
 
@@ -54,5 +54,5 @@ private:
     std::vector<std::vector<Run>> FRows;
     std::vector<OpenRect> FOpen;
     std::vector<OpenRect> FStillOpen;
-    std::vector<ColourRects> FRects;
+    std::vector<ColorRects> FRects;
 };

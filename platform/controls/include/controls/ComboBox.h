@@ -8,7 +8,7 @@
 // A drop-down list: the user picks one of its items and can type nothing.
 class TComboBox final : public TControl {
 public:
-    TComboBox(ComponentKey, TControl& AParent);
+    TComboBox(TComponentKey, TControl& AParent);
 
     // What the class publishes to window definitions.
     static const TClassInfo& ClassInfo();

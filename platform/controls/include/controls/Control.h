@@ -14,15 +14,15 @@ struct TWidgetHolder;
 
 // Proof that an owner of controls is creating a control: a control belongs to its owner (a form), which
 // frees it in step with its widgets.
-class ComponentKey {
+class TComponentKey {
     friend class TControlOwner;
-    ComponentKey() = default;
+    TComponentKey() = default;
 };
 
 // What owns the controls it creates, and alone can make the key that a control's constructor takes.
 class TControlOwner {
 protected:
-    static ComponentKey CreationKey() { return {}; }
+    static TComponentKey CreationKey() { return {}; }
     ~TControlOwner() = default;
 };
 

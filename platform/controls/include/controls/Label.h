@@ -7,7 +7,7 @@
 // A line of text that sizes itself to its caption.
 class TLabel final : public TControl {
 public:
-    TLabel(ComponentKey, TControl& AParent);
+    TLabel(TComponentKey, TControl& AParent);
 
     // What the class publishes to window definitions.
     static const TClassInfo& ClassInfo();

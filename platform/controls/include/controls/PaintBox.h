@@ -12,7 +12,7 @@
 // press it holds the mouse, so the matching release reaches it wherever the pointer has gone.
 class TPaintBox final : public TControl {
 public:
-    TPaintBox(ComponentKey, TControl& AParent);
+    TPaintBox(TComponentKey, TControl& AParent);
 
     // What the class publishes to window definitions.
     static const TClassInfo& ClassInfo();

@@ -7,7 +7,7 @@
 // A raised strip that other controls stand on, with an optional caption in its middle.
 class TPanel final : public TControl {
 public:
-    TPanel(ComponentKey, TControl& AParent);
+    TPanel(TComponentKey, TControl& AParent);
 
     // What the class publishes to window definitions.
     static const TClassInfo& ClassInfo();

@@ -1,4 +1,4 @@
-#include "controls/widget/AccessibleDrawing.h"
+#include "controls/drawing/AccessibleDrawing.h"
 
 #include "controls/widget/ScreenPixels.h"
 #include "graphics/render/ColorToQt.h"
@@ -16,9 +16,9 @@
 
 namespace {
 
-// Past this many shapes come or gone at once, only the count's change is told: each would be a signal
+// Past this many shapes come or gone at once, only the count's change is announced: each would be a signal
 // on the bus, and a reader would not speak them all.
-constexpr std::size_t ToldOneByOne = 16;
+constexpr std::size_t AnnouncedOneByOne = 16;
 
 // The handler's first figure is its background where it fills the whole area; it is no shape.
 bool IsBackground(const DisplayItem& First, const TRect& Area) {
@@ -27,14 +27,14 @@ bool IsBackground(const DisplayItem& First, const TRect& Area) {
 
 // The layer's own name of a colour, without its prefix, or its value where it has none. The desktop's
 // colours are left out: once drawn they are values, and the value is what was drawn.
-QString ColourName(QRgb Colour) {
+QString ColorName(QRgb Color) {
     for (const TColorName& Entry : ColorNames) {
         const auto Value = static_cast<std::uint32_t>(Entry.Color);
-        if ((Value & 0xFF000000) == 0 && PlainRgb(Value) == qRgb(qRed(Colour), qGreen(Colour), qBlue(Colour)))
+        if ((Value & 0xFF000000) == 0 && PlainRgb(Value) == qRgb(qRed(Color), qGreen(Color), qBlue(Color)))
             return QString::fromLatin1(Entry.Name.substr(2).data(),
                                        static_cast<qsizetype>(Entry.Name.size() - 2));
     }
-    return QString::asprintf("#%02X%02X%02X", qRed(Colour), qGreen(Colour), qBlue(Colour));
+    return QString::asprintf("#%02X%02X%02X", qRed(Color), qGreen(Color), qBlue(Color));
 }
 
 QString KindName(FigureKind Kind) {
@@ -141,7 +141,7 @@ public:
     }
 };
 
-void Tell(QAccessibleInterface* Interface, QAccessible::Event What) {
+void Announce(QAccessibleInterface* Interface, QAccessible::Event What) {
     QAccessibleEvent Event(Interface, What);
     QAccessible::updateAccessibility(&Event);
 }
@@ -176,18 +176,18 @@ void AccessibleDrawing::Repainted(bool Listed) {
 
 // Only a shown area is listed: its handler may rely on what its program makes before the window shows.
 // A listing that cannot be made, in a paint or out of memory, leaves the shapes as they were.
-void AccessibleDrawing::List(bool Tell) {
+void AccessibleDrawing::List(bool Announcing) {
     if (!FListed && FArea.isVisible() && FList(FListing))
-        Take(Tell);
+        Take(Announcing);
 }
 
-void AccessibleDrawing::Take(bool Tell) {
+void AccessibleDrawing::Take(bool Announcing) {
     FListed = true;
     const std::size_t First =
         !FListing.empty() && IsBackground(FListing.front(), ToTRect(FArea.rect())) ? 1 : 0;
     const std::size_t Count = FListing.size() - First;
     const std::size_t Before = Shapes();
-    const auto Was = FFigures.begin() + static_cast<std::ptrdiff_t>(FFirst);
+    const auto Was = FFigures.begin() + static_cast<std::ptrdiff_t>(FShapesFrom);
     const std::size_t Same = static_cast<std::size_t>(
         std::mismatch(Was, FFigures.end(), FListing.begin() + static_cast<std::ptrdiff_t>(First),
                       FListing.end())
@@ -195,35 +195,34 @@ void AccessibleDrawing::Take(bool Tell) {
         Was);
     if (Same == Before && Same == Count)
         return;
-    // Those gone are told while they are still there, which the bridge needs to name them.
-    const bool OneByOne = Tell && std::max(Before, Count) - Same <= ToldOneByOne;
+    // Those gone are announced while they are still there, which the bridge needs to name them.
+    const bool OneByOne = Announcing && std::max(Before, Count) - Same <= AnnouncedOneByOne;
     for (std::size_t Index = std::min(Before, FIds.size()); Index-- > Same;)
         Forget(Index, OneByOne);
     std::swap(FFigures, FListing);
-    FFirst = First;
-    if (!Tell)
+    FShapesFrom = First;
+    if (!Announcing)
         return;
     // Told only now, since the bridge asks the canvas how many it holds.
     if (OneByOne)
         for (std::size_t Index = Same; Index < Count; ++Index)
-            ::Tell(Child(static_cast<int>(Index)), QAccessible::ObjectCreated);
+            ::Announce(Child(static_cast<int>(Index)), QAccessible::ObjectCreated);
     if (Count != Before) {
-        ::Tell(QAccessible::queryAccessibleInterface(&FArea), QAccessible::NameChanged);
+        ::Announce(QAccessible::queryAccessibleInterface(&FArea), QAccessible::NameChanged);
         // A reader keeps the name of the uncovered area as it last heard it, as it does the area's.
         if (FUncovered != 0)
-            ::Tell(QAccessible::accessibleInterface(FUncovered), QAccessible::NameChanged);
+            ::Announce(QAccessible::accessibleInterface(FUncovered), QAccessible::NameChanged);
     }
     Say(FArea, ShapesChanged(Count - Same, Count > Same ? Name(Count - 1) : QString(), Before - Same, Count));
 }
 
-void AccessibleDrawing::Forget(std::size_t Index, bool Tell) {
+void AccessibleDrawing::Forget(std::size_t Index, bool Announcing) {
     const QAccessible::Id Id = std::exchange(FIds[Index], 0);
     if (Id == 0)
         return;
-    if (Tell)
-        ::Tell(QAccessible::accessibleInterface(Id), QAccessible::ObjectDestroyed);
+    if (Announcing)
+        ::Announce(QAccessible::accessibleInterface(Id), QAccessible::ObjectDestroyed);
     QAccessible::deleteAccessibleInterface(Id);
-    --FMade;
 }
 
 int AccessibleDrawing::Count() {
@@ -237,10 +236,8 @@ QAccessibleInterface* AccessibleDrawing::Child(int Index) {
     const auto At = static_cast<std::size_t>(Index);
     if (FIds.size() <= At)
         FIds.resize(At + 1, 0);
-    if (FIds[At] == 0) {
+    if (FIds[At] == 0)
         FIds[At] = QAccessible::registerAccessibleInterface(new AccessibleShape(*this, At));
-        ++FMade;
-    }
     return QAccessible::accessibleInterface(FIds[At]);
 }
 
@@ -267,7 +264,7 @@ QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Screen) {
 
 QString AccessibleDrawing::Name(std::size_t Index) const {
     const DisplayItem& Shape = this->Shape(Index);
-    return ColourName(Shape.Brush) + QLatin1Char(' ') + KindName(Shape.Kind);
+    return ColorName(Shape.Brush) + QLatin1Char(' ') + KindName(Shape.Kind);
 }
 
 QString AccessibleDrawing::Description(std::size_t Index) const {
@@ -326,7 +323,7 @@ QAccessibleInterface* AccessibleCanvas::cellAt(int Row, int Column) const {
     return Cell != nullptr || !FDrawing ? Cell : FDrawing->Uncovered();
 }
 
-// "No shapes" rather than the name alone, so that an empty area is told as empty and not as unknown.
+// "No shapes" rather than the name alone, so that an empty area is announced as empty and not as unknown.
 QString ShapeCount(int Count) {
     if (Count == 0)
         return QStringLiteral("no shapes");

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -31,7 +32,7 @@ public:
     void Painted() { FListed = false; }
     // For a repaint while a reader listens, to list every figure its handler draws into.
     DisplayList& Listing() { return FListing; }
-    // After that repaint: what changed is told. Where Listed, the repaint listed the figures as it went;
+    // After that repaint: what changed is announced. Where Listed, the repaint listed the figures as it went;
     // otherwise they are listed now.
     void Repainted(bool Listed);
 
@@ -45,7 +46,7 @@ public:
     // The area where no shape covers it: none of its children, but what is under such a point.
     QAccessibleInterface* Uncovered();
 
-    // What a shape's interface tells; Index is within the count.
+    // What a shape's interface gives a reader; Index is within the count.
     QString Name(std::size_t Index) const;
     QString Description(std::size_t Index) const;
     QRect ScreenRect(std::size_t Index) const;
@@ -55,29 +56,31 @@ public:
     QWidget& Area() const { return FArea; }
 
     // How many shapes' interfaces are alive: for checks that none is made before it is asked for.
-    std::size_t Made() const { return FMade; }
+    std::size_t Made() const {
+        return static_cast<std::size_t>(
+            std::count_if(FIds.begin(), FIds.end(), [](QAccessible::Id Id) { return Id != 0; }));
+    }
 
 private:
-    // Lists the shapes where a paint may have changed them, telling what changed where Tell.
-    void List(bool Tell);
-    // Takes FListing as the figures, telling what changed where Tell.
-    void Take(bool Tell);
-    std::size_t Shapes() const { return FFigures.size() - FFirst; }
-    const DisplayItem& Shape(std::size_t Index) const { return FFigures[FFirst + Index]; }
-    void Forget(std::size_t Index, bool Tell);
+    // Lists the shapes where a paint may have changed them, announcing what changed where Announcing.
+    void List(bool Announcing);
+    // Takes FListing as the figures, announcing what changed where Announcing.
+    void Take(bool Announcing);
+    std::size_t Shapes() const { return FFigures.size() - FShapesFrom; }
+    const DisplayItem& Shape(std::size_t Index) const { return FFigures[FShapesFrom + Index]; }
+    void Forget(std::size_t Index, bool Announcing);
 
     QWidget& FArea;
     std::function<bool(DisplayList&)> FList;
-    // What the handler drew at its last listing, the background first where it drew one: then the
-    // shapes start at FFirst, 1.
+    // What the handler drew at its last listing, the background first where it drew one.
     DisplayList FFigures;
-    std::size_t FFirst{};
+    // Where in FFigures the shapes start: 1 past a background, else 0.
+    std::size_t FShapesFrom{};
     // What a listing draws into, to be compared with FFigures and then take its place; kept, so that a
     // listing allocates nothing once both have grown.
     DisplayList FListing;
     // By a shape's index, its interface's id, or 0 where none is made.
     std::vector<QAccessible::Id> FIds;
-    std::size_t FMade{};
     QAccessible::Id FUncovered{};
     // Whether FFigures is what the handler would draw now.
     bool FListed{};
