@@ -124,7 +124,7 @@ public:
     // Made once assistive technology listens or asks.
     AccessibleDrawing& Drawing() {
         if (FDrawing == nullptr)
-            FDrawing = new AccessibleDrawing(*this, [this](DisplayList& Into) { return List(Into); });
+            FDrawing = new AccessibleDrawing(*this, [this](FigureList& Into) { return List(Into); });
         return *FDrawing;
     }
 
@@ -136,7 +136,7 @@ public:
 
     // Where a reader listens, what a Repaint lists every figure into as it records them, which costs
     // much less than running the handler again; none while nobody listens.
-    DisplayList* Listing() { return QAccessible::isActive() ? &Drawing().Listing() : nullptr; }
+    FigureList* Listing() { return QAccessible::isActive() ? &Drawing().Listing() : nullptr; }
 
     // After each Repaint, which is how a program shows what it changed: where a reader listens, what
     // changed is announced at once, of the figures Listed where the Repaint listed them. With nobody
@@ -178,7 +178,7 @@ private:
     void PaintArea(QPainter& Painter, const QRegion& Region);
 
     // Every figure the handler draws, wherever it lies, into Into; not while the area paints.
-    bool List(DisplayList& Into) {
+    bool List(FigureList& Into) {
         if (PaintSession::Lent(FOwner.Canvas))
             return false;
         PaintSession Listing(FOwner.Canvas, Into);

@@ -18,11 +18,11 @@ TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2
 }
 
 // A figure that misses the clip is passed by, so that a paint that lists every figure still sees it.
-void HandOver(PaintSession& Target, const DisplayItem& Item) {
-    if (Overlap(Item.Box(), Target.ClipRect()))
-        Target.Draw(Item);
-    else if (!IsEmpty(Item.Box()))
-        Target.PassBy(Item);
+void HandOver(PaintSession& Target, const RecordedFigure& Figure) {
+    if (Overlap(Figure.Box(), Target.ClipRect()))
+        Target.Draw(Figure);
+    else if (!IsEmpty(Figure.Box()))
+        Target.PassBy(Figure);
 }
 
 } // namespace

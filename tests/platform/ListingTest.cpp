@@ -19,10 +19,10 @@ const std::vector<Figure> Drawing = {
     {Figure::Rectangle, {60, 40, 90, 70}, clBlue},
 };
 
-std::vector<TRect> BoxesOf(const DisplayList& Items) {
+std::vector<TRect> BoxesOf(const FigureList& Figures) {
     std::vector<TRect> Boxes;
-    for (const DisplayItem& Item : Items)
-        Boxes.push_back(Item.Box());
+    for (const RecordedFigure& Figure : Figures)
+        Boxes.push_back(Figure.Box());
     return Boxes;
 }
 
@@ -34,7 +34,7 @@ const std::vector<TRect> Listed = {
 // its last paint as it was; a comparison given a listing lists the same while recording only the area.
 TEST(Listing, HoldsEveryFigureDrawnWhereverItLiesAndTheRecordOnlyTheClipsOwn) {
     TCanvas Canvas;
-    DisplayList Listing;
+    FigureList Listing;
     {
         PaintSession Compare(Canvas, Area, &Listing);
         DrawAll(Canvas, Drawing);
@@ -43,7 +43,7 @@ TEST(Listing, HoldsEveryFigureDrawnWhereverItLiesAndTheRecordOnlyTheClipsOwn) {
         EXPECT_TRUE(Compare.Listed());
     }
     EXPECT_EQ(BoxesOf(Listing), Listed);
-    DisplayList Alone;
+    FigureList Alone;
     {
         PaintSession List(Canvas, Alone);
         EXPECT_EQ(Canvas.ClipRect(), (TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}))
@@ -68,7 +68,7 @@ TEST(Listing, ThatRunsOutOfMemorySaysItListedNotAll) {
         PaintSession First(Canvas, Area); // the record's memory, made before the listing's failure
         DrawAll(Canvas, Drawing);
     }
-    DisplayList Listing;
+    FigureList Listing;
     {
         const AllocationFailure::Armed Failing(1);
         PaintSession Compare(Canvas, Area, &Listing);
@@ -77,7 +77,7 @@ TEST(Listing, ThatRunsOutOfMemorySaysItListedNotAll) {
         EXPECT_TRUE(Compare.Recorded());
         EXPECT_FALSE(Compare.Listed());
     }
-    DisplayList Alone;
+    FigureList Alone;
     {
         const AllocationFailure::Armed Failing(1);
         PaintSession List(Canvas, Alone);

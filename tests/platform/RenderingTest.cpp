@@ -297,10 +297,10 @@ TEST(Rendering, AFigureReachesAClipJustWhereTheyShareAPixel) {
         for (int Right = Left + 1; Right <= 7; ++Right)
             for (int Top = 1; Top < 8; ++Top)
                 for (int Bottom = Top + 1; Bottom <= 8; ++Bottom) {
-                    const DisplayItem Item{Left, Top, Right, Bottom, 0, 0, FigureKind::Rectangle};
-                    ASSERT_EQ(Reaches(Item, Clip), Overlap(Item.Box(), Clip))
+                    const RecordedFigure Figure{Left, Top, Right, Bottom, 0, 0, FigureKind::Rectangle};
+                    ASSERT_EQ(Reaches(Figure, Clip), Overlap(Figure.Box(), Clip))
                         << Left << "," << Top << " to " << Right << "," << Bottom;
-                    Reaching += Reaches(Item, Clip);
+                    Reaching += Reaches(Figure, Clip);
                 }
     EXPECT_GT(Reaching, 0);
 }
@@ -312,7 +312,7 @@ TEST(Rendering, TheChooserTakesTheWalkOnlyOnePixelPastItsLayers) {
     };
     const struct {
         const char* What;
-        Overdraw Figures;
+        Overdraw Weight;
         Rendering How;
         bool Straight;
         Path Wanted;
@@ -333,17 +333,17 @@ TEST(Rendering, TheChooserTakesTheWalkOnlyOnePixelPastItsLayers) {
         {"translucent, far past", Pile(1'000'000, 10, false), Rendering::Chosen, true, Path::OldestFirst},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(ChoosePath(Case.Figures, Clip, Case.How, Case.Straight), Case.Wanted) << Case.What;
+        EXPECT_EQ(ChoosePath(Case.Weight, Clip, Case.How, Case.Straight), Case.Wanted) << Case.What;
 
-    const auto Weighed = [&](std::initializer_list<DisplayItem> Items) {
-        Overdraw Figures;
-        for (const DisplayItem& Item : Items)
-            Figures.Add(Item, Clip);
-        return Figures.Pixels;
+    const auto Weighed = [&](std::initializer_list<RecordedFigure> Figures) {
+        Overdraw Weight;
+        for (const RecordedFigure& Figure : Figures)
+            Weight.Add(Figure, Clip);
+        return Weight.Pixels;
     };
-    const DisplayItem Background{0, 0, 200, 100, 0xFFFFFFFF, 0xFFFFFFFF, FigureKind::Fill};
-    const DisplayItem Short{10, 20, 109, 70, 0xFFFFFFFF, 0xFFFFFFFF, FigureKind::Fill};
-    const DisplayItem Box{0, 0, 20, 30, 0xFFFF0000, 0xFF000000, FigureKind::Rectangle};
+    const RecordedFigure Background{0, 0, 200, 100, 0xFFFFFFFF, 0xFFFFFFFF, FigureKind::Fill};
+    const RecordedFigure Short{10, 20, 109, 70, 0xFFFFFFFF, 0xFFFFFFFF, FigureKind::Fill};
+    const RecordedFigure Box{0, 0, 20, 30, 0xFFFF0000, 0xFF000000, FigureKind::Rectangle};
     EXPECT_EQ(Weighed({Background, Box}), 100) << "the background first";
     EXPECT_EQ(Weighed({Box, Background}), 100 + 5'000) << "a covering fill after a figure";
     EXPECT_EQ(Weighed({Background, Background}), 5'000) << "a second covering fill";
@@ -389,14 +389,14 @@ TEST(Rendering, AWriteIsSharedOutOnlyFromItsThresholdsOn) {
 TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
     std::mt19937 Random(4);
     const auto Drawing = [&](int W, int H, int Count) {
-        DisplayList Items;
+        FigureList Figures;
         for (int Index = 0; Index < Count; ++Index) {
             const int X = Between(Random, 0, W - 1);
             const int Y = Between(Random, 0, H - 1);
             const int Size = Between(Random, 10, 200);
-            Items.push_back({X, Y, X + Size, Y + Size, 0xFFFF0000, 0xFF000000, FigureKind::Ellipse});
+            Figures.push_back({X, Y, X + Size, Y + Size, 0xFFFF0000, 0xFF000000, FigureKind::Ellipse});
         }
-        return Items;
+        return Figures;
     };
     // A painter that clips cannot be written around, so its runs are gathered for its fills: the most a
     // paint holds.
@@ -415,7 +415,7 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
         SCOPED_TRACE(testing::Message() << Case.W << " x " << Case.H << ", " << Case.Count << " figures"
                                         << (Case.Clipping ? ", through a clipping painter" : ""));
         QImage Image(Case.W, Case.H, QImage::Format_ARGB32_Premultiplied);
-        const DisplayList Items = Drawing(Case.W * 3 / 4, Case.H, Case.Count);
+        const FigureList Figures = Drawing(Case.W * 3 / 4, Case.H, Case.Count);
         NewestFirst Writer;
         Workers Threads;
         const auto Paint = [&] {
@@ -424,7 +424,8 @@ TEST(Rendering, TheNewestFirstStorageKeptBetweenPaintsIsBounded) {
                 Painter.setClipRect(Image.rect());
             const TRect Clip{0, 0, Case.W, Case.H};
             const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
-            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Items, Image ? Stripes::Most : 1, Threads);
+            Writer.Write(Painter, Image ? &*Image : nullptr, Clip, Figures, Image ? Stripes::Most : 1,
+                         Threads);
             return Writer.HeldBytes();
         };
         // A window's paint keeps what it grew, a few megabytes at most; a paint beyond what a window has

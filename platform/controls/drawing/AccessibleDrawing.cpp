@@ -2,7 +2,7 @@
 
 #include "controls/widget/ScreenPixels.h"
 #include "graphics/render/ColorToQt.h"
-#include "graphics/render/ItemRows.h"
+#include "graphics/render/FigureRows.h"
 #include "graphics/render/RectToQt.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t AnnouncedOneByOne = 16;
 
 // The handler's first figure is its background where it fills the whole area; it is no shape.
-bool IsBackground(const DisplayItem& First, const TRect& Area) {
+bool IsBackground(const RecordedFigure& First, const TRect& Area) {
     return First.Kind == FigureKind::Fill && Contains(First.Box(), Area);
 }
 
@@ -50,10 +50,10 @@ QString KindName(FigureKind Kind) {
 }
 
 // Whether the figure has a pixel of its own, outline or inside, at column X of row Y.
-bool Covers(const DisplayItem& Shape, std::int64_t X, std::int64_t Y, std::vector<std::int64_t>& Starts) {
+bool Covers(const RecordedFigure& Shape, std::int64_t X, std::int64_t Y, std::vector<std::int64_t>& Starts) {
     if (X < Shape.Left || X >= Shape.Right || Y < Shape.Top || Y >= Shape.Bottom)
         return false;
-    const ItemRow Row = ItemRows(Shape, Y, Y + 1, Starts).At(Y);
+    const FigureRow Row = FigureRows(Shape, Y, Y + 1, Starts).At(Y);
     return X >= Row.Start && X < Row.End;
 }
 
@@ -148,7 +148,7 @@ void Announce(QAccessibleInterface* Interface, QAccessible::Event What) {
 
 } // namespace
 
-AccessibleDrawing::AccessibleDrawing(QWidget& Area, std::function<bool(DisplayList&)> List)
+AccessibleDrawing::AccessibleDrawing(QWidget& Area, std::function<bool(FigureList&)> List)
     : QObject(&Area), FArea(Area), FList(std::move(List)) {}
 
 // Qt's cache owns the interfaces it was given; once the application has gone, so has every use of them.
@@ -263,12 +263,12 @@ QAccessibleInterface* AccessibleDrawing::ChildAt(QPoint Screen) {
 }
 
 QString AccessibleDrawing::Name(std::size_t Index) const {
-    const DisplayItem& Shape = this->Shape(Index);
+    const RecordedFigure& Shape = this->Shape(Index);
     return ColorName(Shape.Brush) + QLatin1Char(' ') + KindName(Shape.Kind);
 }
 
 QString AccessibleDrawing::Description(std::size_t Index) const {
-    const DisplayItem& Shape = this->Shape(Index);
+    const RecordedFigure& Shape = this->Shape(Index);
     return QStringLiteral("%1 by %2 pixels at %3, %4")
         .arg(static_cast<qint64>(Shape.Right) - Shape.Left)
         .arg(static_cast<qint64>(Shape.Bottom) - Shape.Top)
@@ -277,7 +277,7 @@ QString AccessibleDrawing::Description(std::size_t Index) const {
 }
 
 QRect AccessibleDrawing::ScreenRect(std::size_t Index) const {
-    const DisplayItem& Shape = this->Shape(Index);
+    const RecordedFigure& Shape = this->Shape(Index);
     return ScreenPixels(FArea, ToQRect(Shape.Box()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/widget/AccessibleWidget.h"
-#include "graphics/render/DisplayList.h"
+#include "graphics/render/FigureList.h"
 
 #include <QAccessible>
 #include <QObject>
@@ -25,13 +25,13 @@ class AccessibleDrawing final : public QObject {
 public:
     // List has the area's handler draw into the list given; it says whether every figure is there. It
     // refuses while the area paints, and so whenever a question comes from within the handler.
-    AccessibleDrawing(QWidget& Area, std::function<bool(DisplayList&)> List);
+    AccessibleDrawing(QWidget& Area, std::function<bool(FigureList&)> List);
     ~AccessibleDrawing() override;
 
     // After a paint that nobody listened to: the shapes are listed again when next asked for.
     void Painted() { FListed = false; }
     // For a repaint while a reader listens, to list every figure its handler draws into.
-    DisplayList& Listing() { return FListing; }
+    FigureList& Listing() { return FListing; }
     // After that repaint: what changed is announced. Where Listed, the repaint listed the figures as it went;
     // otherwise they are listed now.
     void Repainted(bool Listed);
@@ -67,18 +67,18 @@ private:
     // Takes FListing as the figures, announcing what changed where Announcing.
     void Take(bool Announcing);
     std::size_t Shapes() const { return FFigures.size() - FShapesFrom; }
-    const DisplayItem& Shape(std::size_t Index) const { return FFigures[FShapesFrom + Index]; }
+    const RecordedFigure& Shape(std::size_t Index) const { return FFigures[FShapesFrom + Index]; }
     void Forget(std::size_t Index, bool Announcing);
 
     QWidget& FArea;
-    std::function<bool(DisplayList&)> FList;
+    std::function<bool(FigureList&)> FList;
     // What the handler drew at its last listing, the background first where it drew one.
-    DisplayList FFigures;
+    FigureList FFigures;
     // Where in FFigures the shapes start: 1 past a background, else 0.
     std::size_t FShapesFrom{};
     // What a listing draws into, to be compared with FFigures and then take its place; kept, so that a
     // listing allocates nothing once both have grown.
-    DisplayList FListing;
+    FigureList FListing;
     // By a shape's index, its interface's id, or 0 where none is made.
     std::vector<QAccessible::Id> FIds;
     QAccessible::Id FUncovered{};

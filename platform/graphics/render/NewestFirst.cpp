@@ -1,7 +1,7 @@
 #include "graphics/render/NewestFirst.h"
 
+#include "graphics/render/FigureRows.h"
 #include "graphics/render/ImageTarget.h"
-#include "graphics/render/ItemRows.h"
 #include "graphics/render/Stripes.h"
 #include "graphics/render/Workers.h"
 
@@ -9,15 +9,15 @@
 #include <optional>
 
 void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRect& Clip,
-                              const DisplayList& Items) {
+                              const FigureList& Figures) {
     Coverage& FFree = Into.Free;
     FFree.Reset(Clip);
     if (!Image)
         Into.Runs.Reset(Clip);
-    for (auto Item = Items.rbegin(); Item != Items.rend() && !FFree.Complete(); ++Item) {
-        if (!Reaches(*Item, Clip))
+    for (auto Figure = Figures.rbegin(); Figure != Figures.rend() && !FFree.Complete(); ++Figure) {
+        if (!Reaches(*Figure, Clip))
             continue;
-        const TRect Visible = Intersection(Item->Box(), Clip);
+        const TRect Visible = Intersection(Figure->Box(), Clip);
         if (IsEmpty(Visible) || FFree.Hidden(Visible))
             continue;
         // Passing over the block rows of a figure of a few rows would save nothing.
@@ -25,14 +25,14 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
         const std::int64_t Left = Visible.Left;
         const std::int64_t Right = Visible.Right;
         // Made only once some row of the figure may show.
-        std::optional<ItemRows> Rows;
+        std::optional<FigureRows> Rows;
         const auto WriteRow = [&](std::int32_t Y) {
             // Most rows of an old figure lie under newer ones: the test is cheaper than an ellipse row.
-            if (Item->Kind == FigureKind::Ellipse && !FFree.Open(Y, Left, Right))
+            if (Figure->Kind == FigureKind::Ellipse && !FFree.Open(Y, Left, Right))
                 return;
             if (!Rows)
-                Rows.emplace(*Item, Visible.Top, Visible.Bottom, Into.Starts);
-            const ItemRow Row = Rows->At(Y);
+                Rows.emplace(*Figure, Visible.Top, Visible.Bottom, Into.Starts);
+            const FigureRow Row = Rows->At(Y);
             const auto Write = [&](std::int64_t From, std::int64_t To, QRgb Color) {
                 if (From >= To)
                     return;
@@ -43,9 +43,9 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
             };
             FFree.Take(Y, std::max(Row.Start, Left), std::min(Row.End, Right),
                        [&](std::int64_t From, std::int64_t To) {
-                           Write(From, std::min(To, Row.InsideStart), Item->Pen);
-                           Write(std::max(From, Row.InsideStart), std::min(To, Row.InsideEnd), Item->Brush);
-                           Write(std::max(From, Row.InsideEnd), To, Item->Pen);
+                           Write(From, std::min(To, Row.InsideStart), Figure->Pen);
+                           Write(std::max(From, Row.InsideStart), std::min(To, Row.InsideEnd), Figure->Brush);
+                           Write(std::max(From, Row.InsideEnd), To, Figure->Pen);
                        });
         };
         // A figure under newer ones is passed over a block row at a time, without a look at its rows.
@@ -66,16 +66,16 @@ void NewestFirst::WriteStripe(Stripe& Into, const ImageTarget* Image, const TRec
 // Each stripe has a walk of its own over every figure, and writes only its own rows: the stripes' pixels
 // are those of one walk over the whole clip.
 void NewestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
-                        const DisplayList& Items, std::size_t Count, Workers& Threads) {
+                        const FigureList& Figures, std::size_t Count, Workers& Threads) {
     if (FStripes.size() < Count)
         FStripes.resize(Count);
     if (Count == 1) {
-        WriteStripe(FStripes.front(), Image, Clip, Items);
+        WriteStripe(FStripes.front(), Image, Clip, Figures);
         if (!Image)
             FStripes.front().Runs.WriteTo(Painter);
     } else {
         Threads.Share(Count, [&](std::size_t Index) {
-            WriteStripe(FStripes[Index], Image, Stripes::Of(Clip, Index, Count), Items);
+            WriteStripe(FStripes[Index], Image, Stripes::Of(Clip, Index, Count), Figures);
         });
     }
     if (HeldBytes() > KeptBytes)

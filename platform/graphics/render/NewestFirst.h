@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graphics/render/Coverage.h"
-#include "graphics/render/DisplayList.h"
+#include "graphics/render/FigureList.h"
 #include "graphics/render/PixelRuns.h"
 
 #include <cstddef>
@@ -26,7 +26,7 @@ public:
     // Each pixel is written once, in its final colour. So where there is Image, the painter's image for
     // Clip, the runs go straight into it as they are found, in Count stripes of rows shared among
     // Threads. Otherwise they are gathered, in one stripe, for the painter's fills.
-    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items,
+    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const FigureList& Figures,
                std::size_t Count, Workers& Threads);
 
     // The bytes its storage holds between paints.
@@ -41,7 +41,7 @@ private:
     };
 
     static void WriteStripe(Stripe& Into, const ImageTarget* Image, const TRect& Clip,
-                            const DisplayList& Items);
+                            const FigureList& Figures);
 
     std::vector<Stripe> FStripes;
 };

@@ -1,7 +1,7 @@
 #include "graphics/render/OldestFirst.h"
 
+#include "graphics/render/FigureRows.h"
 #include "graphics/render/ImageTarget.h"
-#include "graphics/render/ItemRows.h"
 #include "graphics/render/RectToQt.h"
 #include "graphics/render/Stripes.h"
 #include "graphics/render/Workers.h"
@@ -23,16 +23,16 @@ TRect PieceOf(std::int64_t Left, std::int64_t Top, std::int64_t Right, std::int6
 } // namespace
 
 void OldestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
-                        const DisplayItem& Item) {
-    const TRect Visible = Intersection(Item.Box(), Clip);
+                        const RecordedFigure& Figure) {
+    const TRect Visible = Intersection(Figure.Box(), Clip);
     if (IsEmpty(Visible))
         return;
     // Bands ask for no stored row starts, so this storage is never filled.
     std::vector<std::int64_t> NoStarts;
-    ItemRows Rows(Item, Visible.Top, Visible.Bottom, NoStarts);
+    FigureRows Rows(Figure, Visible.Top, Visible.Bottom, NoStarts);
     // A painter's fill costs far more than the rows it writes.
-    if (Image != nullptr && IsOpaque(Item)) {
-        const auto Put = [&](std::int64_t Left, std::int64_t Right, const ItemBand& Band, QRgb Color) {
+    if (Image != nullptr && IsOpaque(Figure)) {
+        const auto Put = [&](std::int64_t Left, std::int64_t Right, const FigureBand& Band, QRgb Color) {
             Left = std::max<std::int64_t>(Left, Visible.Left);
             Right = std::min<std::int64_t>(Right, Visible.Right);
             if (Left < Right)
@@ -40,10 +40,10 @@ void OldestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
                     Image->Fill(Y, Left, Right, Color);
         };
         for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
-            const ItemBand Band = Rows.BandAt(Y);
-            Put(Band.Row.Start, Band.Row.InsideStart, Band, Item.Pen);
-            Put(Band.Row.InsideStart, Band.Row.InsideEnd, Band, Item.Brush);
-            Put(Band.Row.InsideEnd, Band.Row.End, Band, Item.Pen);
+            const FigureBand Band = Rows.BandAt(Y);
+            Put(Band.Row.Start, Band.Row.InsideStart, Band, Figure.Pen);
+            Put(Band.Row.InsideStart, Band.Row.InsideEnd, Band, Figure.Brush);
+            Put(Band.Row.InsideEnd, Band.Row.End, Band, Figure.Pen);
             Y = Band.Bottom;
         }
         return;
@@ -51,26 +51,26 @@ void OldestFirst::Write(QPainter& Painter, const ImageTarget* Image, const TRect
     FInside.clear();
     FOutline.clear();
     for (std::int64_t Y = Visible.Top; Y < Visible.Bottom;) {
-        const ItemBand Band = Rows.BandAt(Y);
-        const ItemRow& Row = Band.Row;
+        const FigureBand Band = Rows.BandAt(Y);
+        const FigureRow& Row = Band.Row;
         Add(PieceOf(Row.Start, Band.Top, Row.InsideStart, Band.Bottom), Clip, FOutline);
         Add(PieceOf(Row.InsideStart, Band.Top, Row.InsideEnd, Band.Bottom), Clip, FInside);
         Add(PieceOf(Row.InsideEnd, Band.Top, Row.End, Band.Bottom), Clip, FOutline);
         Y = Band.Bottom;
     }
     // Each change of colour costs the painter a conversion.
-    Fill(Painter, FInside, Item.Brush);
-    Fill(Painter, FOutline, Item.Pen);
+    Fill(Painter, FInside, Figure.Brush);
+    Fill(Painter, FOutline, Figure.Pen);
 }
 
 // Each stripe writes every figure for its own rows: the stripes' pixels are those of one pass over the
 // whole clip.
 void OldestFirst::WriteAll(QPainter& Painter, const ImageTarget* Image, const TRect& Clip,
-                           const DisplayList& Items, std::size_t Count, Workers& Threads) {
+                           const FigureList& Figures, std::size_t Count, Workers& Threads) {
     const auto WritePart = [&](const TRect& Part) {
-        for (const DisplayItem& Item : Items)
-            if (Reaches(Item, Part))
-                Write(Painter, Image, Part, Item);
+        for (const RecordedFigure& Figure : Figures)
+            if (Reaches(Figure, Part))
+                Write(Painter, Image, Part, Figure);
     };
     if (Count == 1)
         WritePart(Clip);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graphics/Rect.h"
-#include "graphics/render/DisplayList.h"
+#include "graphics/render/FigureList.h"
 
 #include <QBrush>
 #include <QRect>
@@ -20,16 +20,16 @@ class Workers;
 // identity and making one allocates.
 class OldestFirst {
 public:
-    // Writes Item, cut to Clip. Its rows go in bands of rows alike, one for each side of its outline and
+    // Writes Figure, cut to Clip. Its rows go in bands of rows alike, one for each side of its outline and
     // one for its inside. An opaque figure goes straight into Image, the painter's image for Clip where
     // there is one. It touches nothing of this object's, so that stripes of one clip may be written at
     // once. Any other figure is gathered and filled through Painter: all of the brush, then all of the
     // outline, which never overlap.
-    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayItem& Item);
+    void Write(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const RecordedFigure& Figure);
 
-    // Writes, in order, each of Items that reaches Clip. Where Count is more than one, Clip is cut into
+    // Writes, in order, each of Figures that reaches Clip. Where Count is more than one, Clip is cut into
     // Count stripes of rows that Threads write at once: every item must then be opaque, and Image given.
-    void WriteAll(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const DisplayList& Items,
+    void WriteAll(QPainter& Painter, const ImageTarget* Image, const TRect& Clip, const FigureList& Figures,
                   std::size_t Count, Workers& Threads);
 
 private:

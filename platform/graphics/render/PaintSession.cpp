@@ -13,40 +13,40 @@
 namespace {
 
 // Fills Clip with Backdrop unless First, the first figure written there (null for none), covers it.
-void FillUnder(QPainter& Painter, const TRect& Clip, const DisplayItem* First, const QBrush& Backdrop) {
+void FillUnder(QPainter& Painter, const TRect& Clip, const RecordedFigure* First, const QBrush& Backdrop) {
     if (First == nullptr || !CoversOpaquely(*First, Clip))
         Painter.fillRect(ToQRect(Clip), Backdrop);
 }
 
-const DisplayItem* FirstOf(const DisplayList& Items) {
-    return Items.empty() ? nullptr : &Items.front();
+const RecordedFigure* FirstOf(const FigureList& Figures) {
+    return Figures.empty() ? nullptr : &Figures.front();
 }
 
-void Write(QPainter& Painter, const TRect& Clip, const Overdraw& Figures, CanvasMemory& Memory,
+void Write(QPainter& Painter, const TRect& Clip, const Overdraw& Weight, CanvasMemory& Memory,
            Rendering How) {
     const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
     const ImageTarget* Straight = Image ? &*Image : nullptr;
     // Only opaque figures straight into the image touch nothing but their own rows of it.
-    std::size_t Count = Figures.Opaque ? Stripes::For(Straight, Clip, Figures.Pixels, Memory.Threads) : 1;
-    const DisplayList* Items = &Memory.Items;
+    std::size_t Count = Weight.Opaque ? Stripes::For(Straight, Clip, Weight.Pixels, Memory.Threads) : 1;
+    const FigureList* Figures = &Memory.Figures;
     if (Count > 1) {
         try {
-            Memory.Shared.assign(Memory.Items.begin(), Memory.Items.end());
-            Items = &Memory.Shared;
+            Memory.Shared.assign(Memory.Figures.begin(), Memory.Figures.end());
+            Figures = &Memory.Shared;
         } catch (const std::bad_alloc&) {
             Count = 1;
         }
     }
-    if (ChoosePath(Figures, Clip, How, Straight != nullptr) == Path::NewestFirst) {
+    if (ChoosePath(Weight, Clip, How, Straight != nullptr) == Path::NewestFirst) {
         try {
-            Memory.Newest.Write(Painter, Straight, Clip, *Items, Count, Memory.Threads);
+            Memory.Newest.Write(Painter, Straight, Clip, *Figures, Count, Memory.Threads);
             return;
         } catch (const std::bad_alloc&) {
             // Whatever was written holds its final colour, so writing every figure in order over it
             // leaves the pixels that writing them in order alone would.
         }
     }
-    Memory.Oldest.WriteAll(Painter, Straight, Clip, *Items, Count, Memory.Threads);
+    Memory.Oldest.WriteAll(Painter, Straight, Clip, *Figures, Count, Memory.Threads);
 }
 
 // Whether the canvas has memory to record in, made by its first paint that records.
@@ -62,13 +62,13 @@ bool HasMemory(std::unique_ptr<CanvasMemory>& Memory) {
 
 } // namespace
 
-Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight) {
-    if (!Figures.Opaque || Figures.Count == 0)
+Path ChoosePath(const Overdraw& Weight, const TRect& Clip, Rendering How, bool Straight) {
+    if (!Weight.Opaque || Weight.Count == 0)
         return Path::OldestFirst;
     if (How == Rendering::NewestFirst)
         return Path::NewestFirst;
     const std::int64_t Layers = Straight ? NewestFirstLayersStraight : NewestFirstLayersPainted;
-    return Figures.Pixels > Layers * PixelCount(Clip) ? Path::NewestFirst : Path::OldestFirst;
+    return Weight.Pixels > Layers * PixelCount(Clip) ? Path::NewestFirst : Path::OldestFirst;
 }
 
 PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
@@ -79,22 +79,22 @@ PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& Clip
     if (FHow == Rendering::OldestFirst || !HasMemory(FCanvas.FMemory))
         StartWritingAsTheyCome();
     else
-        FCanvas.FMemory->Items.clear();
+        FCanvas.FMemory->Figures.clear();
     FCanvas.FSession = this;
 }
 
 // Without memory to record in, nothing is recorded, and the paint says so.
-PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect, DisplayList* Listing)
+PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect, FigureList* Listing)
     : FCanvas(Canvas), FPainter(nullptr), FListing(Listing), FClipRect(ClipRect), FHow(Rendering::Chosen),
       FMode(HasMemory(Canvas.FMemory) ? Mode::Compare : Mode::Done) {
     if (FListing != nullptr)
         FListing->clear();
     if (FMode == Mode::Compare)
-        FLast = FCanvas.FMemory->Items;
+        FLast = FCanvas.FMemory->Figures;
     FCanvas.FSession = this;
 }
 
-PaintSession::PaintSession(TCanvas& Canvas, DisplayList& Listing)
+PaintSession::PaintSession(TCanvas& Canvas, FigureList& Listing)
     : FCanvas(Canvas), FPainter(nullptr),
       FListing(&Listing), FClipRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, FHow(Rendering::Chosen),
       FMode(Mode::List) {
@@ -112,62 +112,62 @@ PaintSession::~PaintSession() {
     }
 }
 
-void PaintSession::DrawAsTheModeSays(const DisplayItem& Item) {
+void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
     switch (FMode) {
     case Mode::Compare:
         try {
-            RecordInPlace(Item);
+            RecordInPlace(Figure);
         } catch (const std::bad_alloc&) {
             FMode = Mode::Done;
             return;
         }
-        PassBy(Item);
+        PassBy(Figure);
         return;
     case Mode::Record:
     case Mode::Discard:
         try {
             // A paint that writes at once replaces the list, and needs only what decides how to write.
-            FCanvas.FMemory->Items.push_back(Item);
-            FFigures.Add(Item, FClipRect);
+            FCanvas.FMemory->Figures.push_back(Figure);
+            FWeight.Add(Figure, FClipRect);
             return;
         } catch (const std::bad_alloc&) {
             // Out of memory for the record: what it holds of this paint is written now, in order, and so
             // is the rest.
             StartWritingAsTheyCome();
-            for (const DisplayItem& Recorded : FCanvas.FMemory->Items)
+            for (const RecordedFigure& Recorded : FCanvas.FMemory->Figures)
                 WriteNow(Recorded);
         }
         break;
     case Mode::List:
-        PassBy(Item);
+        PassBy(Figure);
         return;
     case Mode::AsTheyCome:
         break;
     case Mode::Done:
         return;
     }
-    WriteNow(Item);
+    WriteNow(Figure);
 }
 
 // Over the last paint's figures, so that knowing what changed costs no second list.
-void PaintSession::RecordInPlace(const DisplayItem& Item) {
-    DisplayList& Items = FCanvas.FMemory->Items;
-    if (FCount == Items.size()) {
+void PaintSession::RecordInPlace(const RecordedFigure& Figure) {
+    FigureList& Figures = FCanvas.FMemory->Figures;
+    if (FCount == Figures.size()) {
         FLast = {};
-        Items.emplace_back(Item);
-        FChanged.Add(Item.Box(), FClipRect);
-    } else if (DisplayItem& Old = Items[FCount]; FDiffers || Old != Item) {
+        Figures.emplace_back(Figure);
+        FChanged.Add(Figure.Box(), FClipRect);
+    } else if (RecordedFigure& Old = Figures[FCount]; FDiffers || Old != Figure) {
         FDiffers = true;
         FChanged.Add(Old.Box(), FClipRect);
-        FChanged.Add(Item.Box(), FClipRect);
-        Old = Item;
+        FChanged.Add(Figure.Box(), FClipRect);
+        Old = Figure;
     }
     ++FCount;
 }
 
-void PaintSession::List(const DisplayItem& Item) {
+void PaintSession::List(const RecordedFigure& Figure) {
     try {
-        FListing->push_back(Item);
+        FListing->push_back(Figure);
     } catch (const std::bad_alloc&) {
         FListing = nullptr;
     }
@@ -177,20 +177,20 @@ void PaintSession::Finish() {
     const Mode Was = std::exchange(FMode, Mode::Done);
     switch (Was) {
     case Mode::Compare: {
-        DisplayList& Items = FCanvas.FMemory->Items;
-        for (std::size_t Index = FCount; Index < Items.size(); ++Index)
-            FChanged.Add(Items[Index].Box(), FClipRect);
-        Items.resize(FCount);
+        FigureList& Figures = FCanvas.FMemory->Figures;
+        for (std::size_t Index = FCount; Index < Figures.size(); ++Index)
+            FChanged.Add(Figures[Index].Box(), FClipRect);
+        Figures.resize(FCount);
         FRecorded = true;
         return;
     }
     case Mode::Record:
         FRecorded = true;
-        LayBackdrop(FirstOf(FCanvas.FMemory->Items));
-        Write(*FPainter, FClipRect, FFigures, *FCanvas.FMemory, FHow);
+        LayBackdrop(FirstOf(FCanvas.FMemory->Figures));
+        Write(*FPainter, FClipRect, FWeight, *FCanvas.FMemory, FHow);
         return;
     case Mode::Discard:
-        FCanvas.FMemory->Items.clear();
+        FCanvas.FMemory->Figures.clear();
         return;
     case Mode::List:
         FRecorded = true;
@@ -209,12 +209,12 @@ void PaintSession::StartWritingAsTheyCome() {
     FImage = ImageTarget::Of(*FPainter, FClipRect);
 }
 
-void PaintSession::WriteNow(const DisplayItem& Item) {
-    LayBackdrop(&Item);
-    FOldest.Write(*FPainter, FImage ? &*FImage : nullptr, FClipRect, Item);
+void PaintSession::WriteNow(const RecordedFigure& Figure) {
+    LayBackdrop(&Figure);
+    FOldest.Write(*FPainter, FImage ? &*FImage : nullptr, FClipRect, Figure);
 }
 
-void PaintSession::LayBackdrop(const DisplayItem* First) {
+void PaintSession::LayBackdrop(const RecordedFigure* First) {
     if (FBackdrop)
         FillUnder(*FPainter, FClipRect, First, *std::exchange(FBackdrop, std::nullopt));
 }
@@ -224,19 +224,19 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     if (!Canvas.FMemory)
         return;
     Painter.setPen(Qt::NoPen);
-    const DisplayList& Items = Canvas.FMemory->Items;
+    const FigureList& Figures = Canvas.FMemory->Figures;
     if (Backdrop != nullptr)
-        FillUnder(Painter, Clip, FirstOf(Items), *Backdrop);
+        FillUnder(Painter, Clip, FirstOf(Figures), *Backdrop);
     // A release's box is small, and the record may hold every figure ever drawn: those that miss the box
     // are left out of the weighing, as a recording paint leaves out those that miss its clip.
-    Overdraw Figures;
-    for (const DisplayItem& Item : Items)
-        if (Reaches(Item, Clip))
-            Figures.Add(Item, Clip);
-    Write(Painter, Clip, Figures, *Canvas.FMemory, Rendering::Chosen);
+    Overdraw Weight;
+    for (const RecordedFigure& Figure : Figures)
+        if (Reaches(Figure, Clip))
+            Weight.Add(Figure, Clip);
+    Write(Painter, Clip, Weight, *Canvas.FMemory, Rendering::Chosen);
 }
 
 bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {
-    return Canvas.FMemory && !Canvas.FMemory->Items.empty() &&
-           CoversOpaquely(Canvas.FMemory->Items.front(), Box);
+    return Canvas.FMemory && !Canvas.FMemory->Figures.empty() &&
+           CoversOpaquely(Canvas.FMemory->Figures.front(), Box);
 }

@@ -2,7 +2,7 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/render/Damage.h"
-#include "graphics/render/DisplayList.h"
+#include "graphics/render/FigureList.h"
 #include "graphics/render/ImageTarget.h"
 #include "graphics/render/NewestFirst.h"
 #include "graphics/render/OldestFirst.h"
@@ -22,15 +22,15 @@ class QPainter;
 // next can tell which of its own differ. It keeps the writers' storage, which a paint allocates nothing
 // from once it has grown.
 struct CanvasMemory {
-    DisplayList Items;
+    FigureList Figures;
     NewestFirst Newest;
     OldestFirst Oldest;
     // For sharing out a paint of a large clip.
     Workers Threads;
-    // Items as the threads read them. The next paint's recording then writes memory that only this
-    // thread has read: had the threads read Items itself, each figure recorded would wait on the other
+    // Figures as the threads read them. The next paint's recording then writes memory that only this
+    // thread has read: had the threads read Figures itself, each figure recorded would wait on the other
     // processors to give up their copies.
-    DisplayList Shared;
+    FigureList Shared;
 };
 
 // What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps
@@ -42,10 +42,10 @@ struct Overdraw {
     bool Opaque{true};
 
     // Inline: it runs for every figure of every paint.
-    void Add(const DisplayItem& Item, const TRect& Clip) {
-        if (Count++ != 0 || !CoversOpaquely(Item, Clip))
-            Pixels += PixelCount(Intersection(Item.Box(), Clip));
-        Opaque = Opaque && IsOpaque(Item);
+    void Add(const RecordedFigure& Figure, const TRect& Clip) {
+        if (Count++ != 0 || !CoversOpaquely(Figure, Clip))
+            Pixels += PixelCount(Intersection(Figure.Box(), Clip));
+        Opaque = Opaque && IsOpaque(Figure);
     }
 };
 
@@ -64,7 +64,7 @@ enum class Path { NewestFirst, OldestFirst };
 // painter. It takes oldest first wherever a figure is translucent, since that must be blended over what
 // lies under it, in order. It takes newest first where How asks for it, or where the figures pile up
 // more than the layers above over the clip.
-Path ChoosePath(const Overdraw& Figures, const TRect& Clip, Rendering How, bool Straight);
+Path ChoosePath(const Overdraw& Weight, const TRect& Clip, Rendering How, bool Straight);
 
 // Lends a canvas to its control for the length of one paint: while it lives, the canvas hands it its
 // figures, within the clip rectangle, and it records them or writes them through a painter. The canvas
@@ -76,11 +76,11 @@ public:
     // A paint that records its figures and writes none, for a control that needs to know what changed
     // before it asks for pixels: WriteRecorded writes them afterwards. Where Listing is given, it also
     // lists there every figure the handler draws, in the clip or not, as the paint below does.
-    PaintSession(TCanvas& Canvas, const TRect& ClipRect, DisplayList* Listing = nullptr);
+    PaintSession(TCanvas& Canvas, const TRect& ClipRect, FigureList* Listing = nullptr);
     // A paint that lists into Listing every figure the handler draws, wherever it lies, and writes
     // nothing: what the drawing holds, as opposed to what is in view. Its clip is the whole plane, so
     // that the canvas leaves no figure out; the canvas's own record is left as it was.
-    PaintSession(TCanvas& Canvas, DisplayList& Listing);
+    PaintSession(TCanvas& Canvas, FigureList& Listing);
     // Finishes the paint if Finish has not, leaving out only what could not be written.
     ~PaintSession();
 
@@ -96,18 +96,18 @@ public:
     // paint writes figures as they come. If the record cannot grow, the paint writes what it recorded
     // and goes on writing each figure as it comes. Inline for what a Repaint's compare meets at almost
     // every figure, the same figure as the last paint's at its place, which then costs a comparison.
-    void Draw(const DisplayItem& Item) {
-        if (FMode == Mode::Compare && FCount < FLast.size() && !FDiffers && FLast[FCount] == Item) {
+    void Draw(const RecordedFigure& Figure) {
+        if (FMode == Mode::Compare && FCount < FLast.size() && !FDiffers && FLast[FCount] == Figure) {
             ++FCount;
-            PassBy(Item);
+            PassBy(Figure);
             return;
         }
-        DrawAsTheModeSays(Item);
+        DrawAsTheModeSays(Figure);
     }
     // Takes a figure that misses the clip: only a paint that lists has a use for it.
-    void PassBy(const DisplayItem& Item) {
+    void PassBy(const RecordedFigure& Figure) {
         if (FListing != nullptr)
-            List(Item);
+            List(Figure);
     }
 
     // What the painter has under the clip where the platform leaves it unpainted: Backdrop is laid over
@@ -153,32 +153,32 @@ private:
         Done,
     };
 
-    void DrawAsTheModeSays(const DisplayItem& Item);
-    void RecordInPlace(const DisplayItem& Item);
+    void DrawAsTheModeSays(const RecordedFigure& Figure);
+    void RecordInPlace(const RecordedFigure& Figure);
     // Out of memory, the listing is given up, and the paint goes on without it.
-    void List(const DisplayItem& Item);
+    void List(const RecordedFigure& Figure);
     void StartWritingAsTheyCome();
-    void WriteNow(const DisplayItem& Item);
+    void WriteNow(const RecordedFigure& Figure);
     // Lays the backdrop, once, under the figures that First (or null, for none) starts.
-    void LayBackdrop(const DisplayItem* First);
+    void LayBackdrop(const RecordedFigure* First);
 
     TCanvas& FCanvas;
     // None where the paint compares or lists.
     QPainter* FPainter;
     // Where the paint lists, the caller's list; none once it could not grow.
-    DisplayList* FListing;
+    FigureList* FListing;
     TRect FClipRect;
     Rendering FHow;
     Mode FMode;
     // Where the paint compares, the last paint's figures, which it overwrites in place as it goes;
     // emptied once it adds to them, which may move them.
-    std::span<const DisplayItem> FLast;
+    std::span<const RecordedFigure> FLast;
     // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
     bool FDiffers{};
     bool FRecorded{};
     Damage FChanged;
-    Overdraw FFigures;
+    Overdraw FWeight;
     // For figures written as they come: the painter's image, where the rows may go straight into it.
     std::optional<ImageTarget> FImage;
     OldestFirst FOldest;

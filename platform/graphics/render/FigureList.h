@@ -10,7 +10,7 @@
 enum class FigureKind : std::uint8_t { Fill, Rectangle, Ellipse };
 
 // One figure of a paint as the canvas records it, to be written once the paint's last figure is known.
-struct DisplayItem {
+struct RecordedFigure {
     // The figure's box, sides in order and not empty: columns Left up to but not including Right, rows
     // Top up to but not including Bottom.
     std::int32_t Left;
@@ -24,27 +24,27 @@ struct DisplayItem {
 
     TRect Box() const { return {Left, Top, Right, Bottom}; }
 
-    friend bool operator==(const DisplayItem&, const DisplayItem&) = default;
+    friend bool operator==(const RecordedFigure&, const RecordedFigure&) = default;
 };
-static_assert(sizeof(DisplayItem) <= 32, "a paint may record millions of figures");
+static_assert(sizeof(RecordedFigure) <= 32, "a paint may record millions of figures");
 
-using DisplayList = std::vector<DisplayItem>;
+using FigureList = std::vector<RecordedFigure>;
 
 // Whether the figure reaches into Clip, which is not empty. A figure's box never is, so four comparisons
 // tell, made all at once: a release tests every figure of the record against its small box, and most
 // miss it.
-inline bool Reaches(const DisplayItem& Item, const TRect& Clip) {
-    return (Item.Left < Clip.Right) & (Clip.Left < Item.Right) & (Item.Top < Clip.Bottom) &
-           (Clip.Top < Item.Bottom);
+inline bool Reaches(const RecordedFigure& Figure, const TRect& Clip) {
+    return (Figure.Left < Clip.Right) & (Clip.Left < Figure.Right) & (Figure.Top < Clip.Bottom) &
+           (Clip.Top < Figure.Bottom);
 }
 
 // Whether the figure hides what lies under it: only then may it be written without blending, or be
 // passed over where a newer one hides it.
-inline bool IsOpaque(const DisplayItem& Item) {
-    return qAlpha(Item.Brush) == 255 && qAlpha(Item.Pen) == 255;
+inline bool IsOpaque(const RecordedFigure& Figure) {
+    return qAlpha(Figure.Brush) == 255 && qAlpha(Figure.Pen) == 255;
 }
 
-// Whether Item alone paints every pixel of Clip.
-inline bool CoversOpaquely(const DisplayItem& Item, const TRect& Clip) {
-    return Item.Kind == FigureKind::Fill && IsOpaque(Item) && Contains(Item.Box(), Clip);
+// Whether Figure alone paints every pixel of Clip.
+inline bool CoversOpaquely(const RecordedFigure& Figure, const TRect& Clip) {
+    return Figure.Kind == FigureKind::Fill && IsOpaque(Figure) && Contains(Figure.Box(), Clip);
 }
