@@ -113,7 +113,7 @@ public:
     // holding the shapes drawn.
     static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
         auto* Area = dynamic_cast<PaintBoxWidget*>(Object);
-        return Area == nullptr ? nullptr : new AccessibleCanvas(Area, &Area->Drawing());
+        return Area == nullptr ? nullptr : new AccessibleArea(Area, &Area->Drawing());
     }
 
     // OnPaint, drawing through Painter within ClipRect, over Backdrop where one is given as a paint
@@ -219,38 +219,38 @@ void TPaintBox::Repaint() {
     // As Qt's own repaint leaves an area alone that is hidden or is being painted.
     if (!Widget.isVisible() || !Widget.updatesEnabled() || PaintSession::Lent(Canvas))
         return;
-    const Shown Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
-    const bool Known = FShown && FShown->Box == Now.Box && FShown->Ratio == Now.Ratio;
-    FShown.reset();
+    const OnScreen Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
+    const bool OnScreenKnown = FOnScreen && FOnScreen->Box == Now.Box && FOnScreen->Ratio == Now.Ratio;
+    FOnScreen.reset();
     QRegion Changed;
     bool Listed = false;
     {
-        PaintSession Record(Canvas, Now.Box, AreaOf(*this).Listing());
-        RunOnPaint(Record);
-        if (!Record.Recorded()) {
+        PaintSession Comparison(Canvas, Now.Box, AreaOf(*this).Listing());
+        RunOnPaint(Comparison);
+        if (!Comparison.HoldsAll()) {
             // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
             // of the whole area that draws directly what it cannot record.
             Widget.repaint();
             AreaOf(*this).Repainted(false);
             return;
         }
-        Listed = Record.Listed();
-        if (!Known)
+        Listed = Comparison.Listed();
+        if (!OnScreenKnown)
             Changed = Widget.rect();
         else
-            for (const TRect& Box : Record.Changed().Boxes())
+            for (const TRect& Box : Comparison.Changed().Boxes())
                 Changed += ToQRect(Widened(Box, MarginAt(Now.Ratio), Now.Box));
     }
     if (Changed.isEmpty()) {
-        FShown = Now;
+        FOnScreen = Now;
         AreaOf(*this).Repainted(Listed);
         return;
     }
-    FPending = Now;
+    FOnScreenOnceWritten = Now;
     ShowOpaque(PaintSession::StartsOpaque(Canvas, Now.Box));
     Widget.repaint(Changed);
     // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
-    FPending.reset();
+    FOnScreenOnceWritten.reset();
     // Once the pixels are there, so that a reader sent to a new shape finds it drawn.
     AreaOf(*this).Repainted(Listed);
 }
@@ -268,19 +268,19 @@ void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
     if (Widget.testAttribute(Qt::WA_OpaquePaintEvent))
         Backdrop = BackdropOf(Widget);
     const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
-    if (!FOwner.FPending) {
-        const TPaintBox::Shown Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
-        const bool Recorded = Paint(Painter, ToTRect(Region.boundingRect()), Rendering::Chosen, Under);
+    if (!FOwner.FOnScreenOnceWritten) {
+        const TPaintBox::OnScreen Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
+        const bool HeldAll = Paint(Painter, ToTRect(Region.boundingRect()), Rendering::Chosen, Under);
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
-        FOwner.ShowOpaque(Recorded && PaintSession::StartsOpaque(FOwner.Canvas, Now.Box));
+        FOwner.ShowOpaque(HeldAll && PaintSession::StartsOpaque(FOwner.Canvas, Now.Box));
         // A paint of the whole area that recorded every figure left on screen just what the canvas holds,
         // so the next Repaint need only write what changes. After a paint of a part, the canvas holds only
         // the figures that reach into that part.
-        if (Recorded && QRegion(Widget.rect()).subtracted(Region).isEmpty())
-            FOwner.FShown = Now;
+        if (HeldAll && QRegion(Widget.rect()).subtracted(Region).isEmpty())
+            FOwner.FOnScreen = Now;
         return;
     }
-    const TPaintBox::Shown Now = *std::exchange(FOwner.FPending, std::nullopt);
+    const TPaintBox::OnScreen Now = *std::exchange(FOwner.FOnScreenOnceWritten, std::nullopt);
     const int Margin = MarginAt(Now.Ratio);
     bool Written = false;
     Dispatch([&] {
@@ -294,23 +294,23 @@ void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
         Written = true;
     });
     if (Written)
-        FOwner.FShown = Now;
+        FOwner.FOnScreen = Now;
 }
 
 // Anything that paints other than Repaint leaves the screen, or an image, showing what only that paint
 // knows.
 bool PaintBoxWidget::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How, const QBrush* Backdrop) {
-    FOwner.FShown.reset();
-    bool Recorded = false;
+    FOwner.FOnScreen.reset();
+    bool HeldAll = false;
     {
         PaintSession Session(FOwner.Canvas, Painter, ClipRect, How);
         if (Backdrop != nullptr)
             Session.SetBackdrop(*Backdrop);
         FOwner.RunOnPaint(Session);
-        Recorded = Session.Recorded();
+        HeldAll = Session.HoldsAll();
     }
     Painted();
-    return Recorded;
+    return HeldAll;
 }
 
 void TPaintBox::ShowOpaque(bool Opaque) {

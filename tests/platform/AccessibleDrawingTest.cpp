@@ -86,7 +86,7 @@ class AccessibleDrawingTest : public testing::Test, protected DrawnArea {
 protected:
     void SetUp() override { ASSERT_TRUE(Exposed); }
 
-    std::size_t Made() { return dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Made(); }
+    std::size_t Made() { return dynamic_cast<AccessibleArea&>(*Canvas()).Drawing()->Made(); }
     std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
 };
 
@@ -290,7 +290,7 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
         {"above it", {60, -1}, Outside},
         {"below it", {60, 120}, Outside},
     };
-    QAccessibleInterface* Bare = dynamic_cast<AccessibleCanvas&>(*Area).Drawing()->Uncovered();
+    QAccessibleInterface* Bare = dynamic_cast<AccessibleArea&>(*Area).Drawing()->Uncovered();
     ASSERT_NE(Bare, nullptr);
     EXPECT_EQ(Bare->role(), QAccessible::Canvas);
     EXPECT_EQ(Bare->text(QAccessible::Name), Area->text(QAccessible::Name));
@@ -381,7 +381,7 @@ TEST_F(AccessibleDrawingTest, AShapeOutOfViewIsStillTheDrawingsButOffScreen) {
     EXPECT_FALSE(Area->child(0)->state().offscreen);
     EXPECT_TRUE(Area->child(1)->state().offscreen) << "shrunk out of view";
     EXPECT_FALSE(Area->child(1)->state().invisible) << "still a shape a reader may review";
-    QAccessibleInterface* Bare = dynamic_cast<AccessibleCanvas&>(*Area).Drawing()->Uncovered();
+    QAccessibleInterface* Bare = dynamic_cast<AccessibleArea&>(*Area).Drawing()->Uncovered();
     EXPECT_FALSE(Bare->state().invisible);
     WidgetOf(*Form).hide();
     EXPECT_TRUE(Area->child(0)->state().invisible);
@@ -463,7 +463,7 @@ TEST_F(ListenedDrawingTest, EachNewShapeIsToldAndSaidByName) {
 TEST_F(ListenedDrawingTest, TheUncoveredAreaIsRenamedWithTheArea) {
     Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}};
     Repainted();
-    dynamic_cast<AccessibleCanvas&>(*Canvas()).Drawing()->Uncovered();
+    dynamic_cast<AccessibleArea&>(*Canvas()).Drawing()->Uncovered();
     Figures.push_back({Figure::Rectangle, {20, 20, 60, 60}, clGreen});
     const Heard Uncovered{QAccessible::NameChanged, QAccessible::Canvas, "Drawing area, 2 shapes", -1};
     EXPECT_EQ(Repainted(), (std::vector{Created(1, "Green rectangle"), Renamed("Drawing area, 2 shapes"),

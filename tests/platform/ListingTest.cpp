@@ -39,7 +39,7 @@ TEST(Listing, HoldsEveryFigureDrawnWhereverItLiesAndTheRecordOnlyTheClipsOwn) {
         PaintSession Compare(Canvas, Area, &Listing);
         DrawAll(Canvas, Drawing);
         Compare.Finish();
-        EXPECT_TRUE(Compare.Recorded());
+        EXPECT_TRUE(Compare.HoldsAll());
         EXPECT_TRUE(Compare.Listed());
     }
     EXPECT_EQ(BoxesOf(Listing), Listed);
@@ -74,7 +74,7 @@ TEST(Listing, ThatRunsOutOfMemorySaysItListedNotAll) {
         PaintSession Compare(Canvas, Area, &Listing);
         DrawAll(Canvas, Drawing);
         Compare.Finish();
-        EXPECT_TRUE(Compare.Recorded());
+        EXPECT_TRUE(Compare.HoldsAll());
         EXPECT_FALSE(Compare.Listed());
     }
     FigureList Alone;

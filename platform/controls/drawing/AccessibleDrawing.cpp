@@ -285,16 +285,16 @@ bool AccessibleDrawing::InView(std::size_t Index) const {
     return Overlap(Shape(Index).Box(), ToTRect(FArea.rect()));
 }
 
-AccessibleCanvas::AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing)
+AccessibleArea::AccessibleArea(QWidget* Area, AccessibleDrawing* Drawing)
     : AccessibleWidget(Area, QAccessible::Canvas), FDrawing(Drawing) {}
 
-void* AccessibleCanvas::interface_cast(QAccessible::InterfaceType Type) {
+void* AccessibleArea::interface_cast(QAccessible::InterfaceType Type) {
     if (Type == QAccessible::TableInterface)
         return static_cast<QAccessibleTableInterface*>(this);
     return AccessibleWidget::interface_cast(Type);
 }
 
-QString AccessibleCanvas::text(QAccessible::Text What) const {
+QString AccessibleArea::text(QAccessible::Text What) const {
     QString Text = AccessibleWidget::text(What);
     if (What != QAccessible::Name || !FDrawing)
         return Text;
@@ -302,23 +302,23 @@ QString AccessibleCanvas::text(QAccessible::Text What) const {
     return Text.isEmpty() ? Count : Text + QStringLiteral(", ") + Count;
 }
 
-int AccessibleCanvas::childCount() const {
+int AccessibleArea::childCount() const {
     return FDrawing ? FDrawing->Count() : 0;
 }
 
-QAccessibleInterface* AccessibleCanvas::child(int Index) const {
+QAccessibleInterface* AccessibleArea::child(int Index) const {
     return FDrawing ? FDrawing->Child(Index) : nullptr;
 }
 
-int AccessibleCanvas::indexOfChild(const QAccessibleInterface* Child) const {
+int AccessibleArea::indexOfChild(const QAccessibleInterface* Child) const {
     return FDrawing ? FDrawing->IndexOf(Child) : -1;
 }
 
-QAccessibleInterface* AccessibleCanvas::childAt(int X, int Y) const {
+QAccessibleInterface* AccessibleArea::childAt(int X, int Y) const {
     return FDrawing ? FDrawing->ChildAt({X, Y}) : nullptr;
 }
 
-QAccessibleInterface* AccessibleCanvas::cellAt(int Row, int Column) const {
+QAccessibleInterface* AccessibleArea::cellAt(int Row, int Column) const {
     QAccessibleInterface* Cell = Column == 0 && FDrawing ? FDrawing->Child(Row) : nullptr;
     return Cell != nullptr || !FDrawing ? Cell : FDrawing->Uncovered();
 }

@@ -90,9 +90,9 @@ private:
 // It offers them as a table of one column too, a shape a row: a reader that looks for what is under the
 // pointer asks a table once where it would otherwise ask every child in turn. Qt's bridge reads a cell
 // without asking whether there is one, so a row that is no shape's is the uncovered area's.
-class AccessibleCanvas final : public AccessibleWidget, public QAccessibleTableInterface {
+class AccessibleArea final : public AccessibleWidget, public QAccessibleTableInterface {
 public:
-    AccessibleCanvas(QWidget* Area, AccessibleDrawing* Drawing);
+    AccessibleArea(QWidget* Area, AccessibleDrawing* Drawing);
 
     void* interface_cast(QAccessible::InterfaceType Type) override;
     QString text(QAccessible::Text What) const override;

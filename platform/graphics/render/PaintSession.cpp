@@ -73,7 +73,7 @@ Path ChoosePath(const Overdraw& Weight, const TRect& Clip, Rendering How, bool S
 
 PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect, Rendering How)
     : FCanvas(Canvas), FPainter(&Painter), FListing(nullptr), FClipRect(ClipRect), FHow(How),
-      FMode(How == Rendering::Discarded ? Mode::Discard : Mode::Record) {
+      FMode(How == Rendering::Discarded ? Mode::RecordToDrop : Mode::RecordToWrite) {
     // Every figure is made of filled rectangles.
     FPainter->setPen(Qt::NoPen);
     if (FHow == Rendering::OldestFirst || !HasMemory(FCanvas.FMemory))
@@ -116,15 +116,15 @@ void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
     switch (FMode) {
     case Mode::Compare:
         try {
-            RecordInPlace(Figure);
+            CompareInPlace(Figure);
         } catch (const std::bad_alloc&) {
             FMode = Mode::Done;
             return;
         }
         PassBy(Figure);
         return;
-    case Mode::Record:
-    case Mode::Discard:
+    case Mode::RecordToWrite:
+    case Mode::RecordToDrop:
         try {
             // A paint that writes at once replaces the list, and needs only what decides how to write.
             FCanvas.FMemory->Figures.push_back(Figure);
@@ -141,7 +141,7 @@ void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
     case Mode::List:
         PassBy(Figure);
         return;
-    case Mode::AsTheyCome:
+    case Mode::WriteAsTheyCome:
         break;
     case Mode::Done:
         return;
@@ -150,7 +150,7 @@ void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
 }
 
 // Over the last paint's figures, so that knowing what changed costs no second list.
-void PaintSession::RecordInPlace(const RecordedFigure& Figure) {
+void PaintSession::CompareInPlace(const RecordedFigure& Figure) {
     FigureList& Figures = FCanvas.FMemory->Figures;
     if (FCount == Figures.size()) {
         FLast = {};
@@ -181,21 +181,21 @@ void PaintSession::Finish() {
         for (std::size_t Index = FCount; Index < Figures.size(); ++Index)
             FChanged.Add(Figures[Index].Box(), FClipRect);
         Figures.resize(FCount);
-        FRecorded = true;
+        FHoldsAll = true;
         return;
     }
-    case Mode::Record:
-        FRecorded = true;
+    case Mode::RecordToWrite:
+        FHoldsAll = true;
         LayBackdrop(FirstOf(FCanvas.FMemory->Figures));
         Write(*FPainter, FClipRect, FWeight, *FCanvas.FMemory, FHow);
         return;
-    case Mode::Discard:
+    case Mode::RecordToDrop:
         FCanvas.FMemory->Figures.clear();
         return;
     case Mode::List:
-        FRecorded = true;
+        FHoldsAll = true;
         return;
-    case Mode::AsTheyCome:
+    case Mode::WriteAsTheyCome:
         // A paint of no figures still lays what lies under them.
         LayBackdrop(nullptr);
         return;
@@ -205,7 +205,7 @@ void PaintSession::Finish() {
 }
 
 void PaintSession::StartWritingAsTheyCome() {
-    FMode = Mode::AsTheyCome;
+    FMode = Mode::WriteAsTheyCome;
     FImage = ImageTarget::Of(*FPainter, FClipRect);
 }
 

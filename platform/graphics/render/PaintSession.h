@@ -73,8 +73,9 @@ class PaintSession {
 public:
     PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
                  Rendering How = Rendering::Chosen);
-    // A paint that records its figures and writes none, for a control that needs to know what changed
-    // before it asks for pixels: WriteRecorded writes them afterwards. Where Listing is given, it also
+    // A paint that compares its figures with the canvas's record of the last paint, taking each one's
+    // place there, and writes none: for a control that needs to know what changed before it asks for
+    // pixels. WriteRecorded writes them afterwards. Where Listing is given, it also
     // lists there every figure the handler draws, in the clip or not, as the paint below does.
     PaintSession(TCanvas& Canvas, const TRect& ClipRect, FigureList* Listing = nullptr);
     // A paint that lists into Listing every figure the handler draws, wherever it lies, and writes
@@ -119,10 +120,10 @@ public:
     void Finish();
 
     // After Finish: whether the canvas holds every figure of this paint, in order, and nothing else.
-    bool Recorded() const { return FRecorded; }
+    bool HoldsAll() const { return FHoldsAll; }
     // After Finish, of a paint given a listing: whether it holds every figure the handler drew, in order.
-    bool Listed() const { return FListing != nullptr && FRecorded; }
-    // After Finish, where Recorded: within the clip, the boxes where this paint's figures may differ
+    bool Listed() const { return FListing != nullptr && FHoldsAll; }
+    // After Finish, where HoldsAll: within the clip, the boxes where this paint's figures may differ
     // from those the canvas held from its paint before. Those compared are figure by figure, in order:
     // from the first that differs on, every figure of either paint is in the damage.
     const Damage& Changed() const { return FChanged; }
@@ -139,22 +140,23 @@ public:
 private:
     // What the paint does with each figure it is given.
     enum class Mode : std::uint8_t {
-        // Records over the last paint's figures, in place, noting where they differ; writes nothing.
+        // Compares each figure with the last paint's at its place and takes that place, noting where
+        // they differ; writes nothing.
         Compare,
         // Records, to write them all once the last is known.
-        Record,
+        RecordToWrite,
         // Records, to drop them all: what the figures cost before any pixel is written, for measuring.
-        Discard,
+        RecordToDrop,
         // Lists every figure, and does nothing else.
         List,
         // Writes each at once, oldest first.
-        AsTheyCome,
+        WriteAsTheyCome,
         // Takes no more: finished, or a comparison that ran out of memory.
         Done,
     };
 
     void DrawAsTheModeSays(const RecordedFigure& Figure);
-    void RecordInPlace(const RecordedFigure& Figure);
+    void CompareInPlace(const RecordedFigure& Figure);
     // Out of memory, the listing is given up, and the paint goes on without it.
     void List(const RecordedFigure& Figure);
     void StartWritingAsTheyCome();
@@ -176,7 +178,7 @@ private:
     // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
     bool FDiffers{};
-    bool FRecorded{};
+    bool FHoldsAll{};
     Damage FChanged;
     Overdraw FWeight;
     // For figures written as they come: the painter's image, where the rows may go straight into it.

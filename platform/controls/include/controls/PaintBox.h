@@ -40,7 +40,7 @@ private:
 
     // What the screen shows of the area where it is known to be what the canvas holds: the figures it
     // recorded over the whole area, at that size and device pixel ratio.
-    struct Shown {
+    struct OnScreen {
         TRect Box;
         double Ratio;
     };
@@ -54,7 +54,7 @@ private:
 
     TColor FColor{clBtnFace};
     bool FParentColor{true};
-    std::optional<Shown> FShown;
+    std::optional<OnScreen> FOnScreen;
     // Set while Repaint waits for its paint event, with what the screen shows once it is written.
-    std::optional<Shown> FPending;
+    std::optional<OnScreen> FOnScreenOnceWritten;
 };
