@@ -45,7 +45,7 @@ struct DrawnArea {
         Form->Area->OnPaint = [this](TObject&) {
             ++Runs;
             if (AskWhilePainting)
-                AskedWhilePainting = Canvas()->childCount();
+                AskedWhilePainting = AreaInterface()->childCount();
             TCanvas& Canvas = Form->Area->Canvas;
             if (Background) {
                 Canvas.Brush.Color = clWhite;
@@ -57,7 +57,9 @@ struct DrawnArea {
         Exposed = QTest::qWaitForWindowExposed(&WidgetOf(*Form));
     }
 
-    QAccessibleInterface* Canvas() { return QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Area)); }
+    QAccessibleInterface* AreaInterface() {
+        return QAccessible::queryAccessibleInterface(&WidgetOf(*Form->Area));
+    }
 
     TFormPtr<TDrawingForm> Form;
     std::vector<Figure> Figures;
@@ -86,8 +88,8 @@ class AccessibleDrawingTest : public testing::Test, protected DrawnArea {
 protected:
     void SetUp() override { ASSERT_TRUE(Exposed); }
 
-    std::size_t Made() { return dynamic_cast<AccessibleArea&>(*Canvas()).Drawing()->Made(); }
-    std::string Name() { return Canvas()->text(QAccessible::Name).toStdString(); }
+    std::size_t Made() { return dynamic_cast<AccessibleArea&>(*AreaInterface()).Drawing()->Made(); }
+    std::string Name() { return AreaInterface()->text(QAccessible::Name).toStdString(); }
 };
 
 // Each shape is a graphic, in drawing order, told by its colour and kind, its size and place in the
@@ -110,7 +112,7 @@ TEST_F(AccessibleDrawingTest, EachShapeIsToldByColourKindSizeAndPlace) {
     for (const auto& Case : Cases)
         Figures.push_back(Case.Drawn);
     Form->Area->Repaint();
-    QAccessibleInterface* Area = Canvas();
+    QAccessibleInterface* Area = AreaInterface();
     ASSERT_EQ(Area->childCount(), static_cast<int>(std::size(Cases)));
     EXPECT_EQ(Name(), "Drawing area, 6 shapes");
     const QPoint Origin = WidgetOf(*Form->Area).mapToGlobal(QPoint());
@@ -139,7 +141,7 @@ TEST_F(AccessibleDrawingTest, TheShapesAreListedOnceForEveryQuestionAfterAPaint)
     Figures.assign(50, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
     Form->Area->Repaint();
     const int Before = Runs;
-    QAccessibleInterface* Area = Canvas();
+    QAccessibleInterface* Area = AreaInterface();
     for (int Index = 0; Index < Area->childCount(); ++Index)
         EXPECT_EQ(Area->child(Index)->text(QAccessible::Name), "Red rectangle");
     EXPECT_EQ(Name(), "Drawing area, 50 shapes");
@@ -151,7 +153,7 @@ TEST_F(AccessibleDrawingTest, TheShapesAreListedOnceForEveryQuestionAfterAPaint)
 TEST_F(AccessibleDrawingTest, AQuestionWhileTheAreaPaintsIsAnsweredWithTheShapesLastListed) {
     Figures.assign(3, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
     Form->Area->Repaint();
-    ASSERT_EQ(Canvas()->childCount(), 3);
+    ASSERT_EQ(AreaInterface()->childCount(), 3);
     Figures.assign(5, Figure{Figure::Ellipse, {10, 10, 30, 30}, clBlue});
     // A paint of the platform's: the shapes are to be listed anew at the next question.
     WidgetOf(*Form->Area).repaint();
@@ -159,7 +161,7 @@ TEST_F(AccessibleDrawingTest, AQuestionWhileTheAreaPaintsIsAnsweredWithTheShapes
     Form->Area->Repaint();
     AskWhilePainting = false;
     EXPECT_EQ(AskedWhilePainting, 3);
-    EXPECT_EQ(Canvas()->childCount(), 5);
+    EXPECT_EQ(AreaInterface()->childCount(), 5);
 }
 
 TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
@@ -171,7 +173,8 @@ TEST_F(AccessibleDrawingTest, TheAreaIsNamedWithHowManyShapesItHolds) {
         Figures.assign(Case.Count, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
         Form->Area->Repaint();
         EXPECT_EQ(Name(), Case.Name);
-        EXPECT_EQ(Canvas()->text(QAccessible::Description).toStdString(), "") << "only the name counts";
+        EXPECT_EQ(AreaInterface()->text(QAccessible::Description).toStdString(), "")
+            << "only the name counts";
     }
 }
 
@@ -182,7 +185,7 @@ TEST_F(AccessibleDrawingTest, AShapesInterfaceIsMadeWhenAskedForAndGoesWithTheSh
         Figures.push_back(
             {Figure::Ellipse, {Index % 190, Index % 110, Index % 190 + 10, Index % 110 + 10}, clBlue});
     Form->Area->Repaint();
-    QAccessibleInterface* Area = Canvas();
+    QAccessibleInterface* Area = AreaInterface();
     EXPECT_EQ(Area->childCount(), 1'000);
     EXPECT_EQ(Name(), "Drawing area, 1000 shapes");
     EXPECT_EQ(Made(), 0u) << "the count and the name need no shape's interface";
@@ -224,15 +227,15 @@ TEST_F(AccessibleDrawingTest, AnotherAreasShapeIsNoneOfThisAreasChildren) {
     ASSERT_TRUE(Other.Exposed);
     Other.Figures = Figures;
     Other.Form->Area->Repaint();
-    QAccessibleInterface* Theirs = Other.Canvas()->child(1);
+    QAccessibleInterface* Theirs = Other.AreaInterface()->child(1);
     ASSERT_NE(Theirs, nullptr);
-    ASSERT_EQ(Canvas()->childCount(), 3) << "this area holds a shape of that index too";
-    EXPECT_EQ(Canvas()->indexOfChild(Theirs), -1);
-    EXPECT_EQ(Other.Canvas()->indexOfChild(Theirs), 1);
+    ASSERT_EQ(AreaInterface()->childCount(), 3) << "this area holds a shape of that index too";
+    EXPECT_EQ(AreaInterface()->indexOfChild(Theirs), -1);
+    EXPECT_EQ(Other.AreaInterface()->indexOfChild(Theirs), 1);
     // Fewer shapes than before, with fewer interfaces made than shapes.
     Other.Figures.clear();
     Other.Form->Area->Repaint();
-    EXPECT_EQ(Other.Canvas()->childCount(), 0);
+    EXPECT_EQ(Other.AreaInterface()->childCount(), 0);
 }
 
 // Only a fill of the whole area that starts the paint is its background: a rectangle that covers it
@@ -251,7 +254,7 @@ TEST_F(AccessibleDrawingTest, AFirstFigureOtherThanAFillOfTheWholeAreaIsAShape) 
     for (const auto& Case : Cases) {
         Figures = {Case.First, {Figure::Ellipse, {10, 10, 20, 20}, clRed}};
         Form->Area->Repaint();
-        EXPECT_EQ(Canvas()->childCount(), Case.Shapes) << Case.What;
+        EXPECT_EQ(AreaInterface()->childCount(), Case.Shapes) << Case.What;
     }
 }
 
@@ -266,7 +269,7 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
         {Figure::Rectangle, {50, 100, 70, 140}, clBlack}, // reaching below the area
     };
     Form->Area->Repaint();
-    QAccessibleInterface* Area = Canvas();
+    QAccessibleInterface* Area = AreaInterface();
     ASSERT_EQ(Area->childCount(), 4);
     const QWidget& Widget = WidgetOf(*Form->Area);
     const qreal Ratio = Widget.devicePixelRatioF();
@@ -334,7 +337,7 @@ TEST_F(AccessibleDrawingTest, TheShapeAtAPointIsTheNewestWithAPixelThere) {
 TEST_F(AccessibleDrawingTest, TheShapesAreATableOfOneColumnWhoseEveryCellHasAPlace) {
     Figures.assign(3, Figure{Figure::Rectangle, {10, 10, 20, 20}, clRed});
     Form->Area->Repaint();
-    QAccessibleInterface* Area = Canvas();
+    QAccessibleInterface* Area = AreaInterface();
     QAccessibleTableInterface* Table = Area->tableInterface();
     ASSERT_NE(Table, nullptr);
     EXPECT_EQ(Table->rowCount(), 3);
@@ -370,7 +373,7 @@ TEST_F(AccessibleDrawingTest, AShapeOutOfViewIsStillTheDrawingsButOffScreen) {
         {Figure::Rectangle, {250, 10, 300, 40}, clGreen},
     };
     Form->Area->Repaint();
-    QAccessibleInterface* Area = Canvas();
+    QAccessibleInterface* Area = AreaInterface();
     ASSERT_EQ(Area->childCount(), 3) << "a shape drawn past the area is the drawing's too";
     EXPECT_FALSE(Area->child(1)->state().offscreen);
     EXPECT_TRUE(Area->child(2)->state().offscreen);
@@ -463,7 +466,7 @@ TEST_F(ListenedDrawingTest, EachNewShapeIsToldAndSaidByName) {
 TEST_F(ListenedDrawingTest, TheUncoveredAreaIsRenamedWithTheArea) {
     Figures = {{Figure::Ellipse, {10, 10, 50, 40}, clRed}};
     Repainted();
-    dynamic_cast<AccessibleArea&>(*Canvas()).Drawing()->Uncovered();
+    dynamic_cast<AccessibleArea&>(*AreaInterface()).Drawing()->Uncovered();
     Figures.push_back({Figure::Rectangle, {20, 20, 60, 60}, clGreen});
     const Heard Uncovered{QAccessible::NameChanged, QAccessible::Canvas, "Drawing area, 2 shapes", -1};
     EXPECT_EQ(Repainted(), (std::vector{Created(1, "Green rectangle"), Renamed("Drawing area, 2 shapes"),
@@ -497,7 +500,7 @@ TEST_F(ListenedDrawingTest, AShapeGoneOrChangedInPlaceIsTold) {
                {Figure::Rectangle, {30, 10, 70, 40}, clBlue}};
     Repainted();
     for (int Index = 0; Index < 3; ++Index)
-        Canvas()->child(Index); // as a reader that has looked at each
+        AreaInterface()->child(Index); // as a reader that has looked at each
 
     Figures[1].Brush = clBlack;
     EXPECT_EQ(Repainted(), (std::vector{Destroyed(2, "Blue rectangle"), Destroyed(1, "Green ellipse"),
@@ -530,7 +533,7 @@ TEST_F(ListenedDrawingTest, APaintThatChangesNoShapeAnnouncesNothing) {
     Form->Area->SetBounds(8, 12, 100, 60);
     QImage Part(40, 40, QImage::Format_RGB32);
     PaintTo(*Form->Area, Part, {0, 0, 40, 40});
-    EXPECT_EQ(Canvas()->childCount(), 2);
+    EXPECT_EQ(AreaInterface()->childCount(), 2);
     EXPECT_EQ(Told, std::vector<Heard>{});
     EXPECT_EQ(Repainted(), std::vector<Heard>{});
 }
