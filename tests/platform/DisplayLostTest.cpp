@@ -1,4 +1,4 @@
-#include "forms/messages/PlatformMessages.h"
+#include "forms/held/HeldOutput.h"
 
 #include <QtGlobal>
 
@@ -41,13 +41,13 @@ template <typename Function> std::pair<std::string, int> InChild(Function Body) 
 }
 
 // A platform's event thread and the main thread can both find the display gone. Qt ends the process on
-// whichever says so first, as soon as its message is handled. So the one line must be out before any of
-// them ends the process.
-TEST(DisplayLost, IsToldOnceBeforeAnyThreadThatSaysSoEndsTheProcess) {
+// whichever says so first, as soon as its message is handled. So the one line must be printed before
+// any of them ends the process.
+TEST(DisplayLost, IsPrintedOnceBeforeAnyThreadThatSaysSoEndsTheProcess) {
     constexpr int Threads = 8;
     for (int Round = 0; Round < 50; ++Round) {
         const auto [Written, Status] = InChild([] {
-            StartHoldingQtMessages([] {});
+            StartHoldingQtMessages("pellandor", [] {});
             std::atomic<int> Ready{0};
             std::vector<std::thread> Saying;
             for (int Index = 0; Index < Threads; ++Index)
@@ -62,7 +62,7 @@ TEST(DisplayLost, IsToldOnceBeforeAnyThreadThatSaysSoEndsTheProcess) {
                 Thread.join();
         });
         ASSERT_EQ(Status, 1);
-        ASSERT_TRUE(Written.ends_with("the connection to the display was lost\n") &&
+        ASSERT_TRUE(Written == "pellandor: the connection to the display was lost\n" &&
                     Written.find('\n') == Written.size() - 1)
             << "round " << Round << ": \"" << Written << "\"";
     }
@@ -73,7 +73,7 @@ TEST(DisplayLost, IsToldOnceBeforeAnyThreadThatSaysSoEndsTheProcess) {
 TEST(HeldQtMessages, WarningsWaitForTheCloseAndPastAHundredAreCounted) {
     for (const int Warnings : {100, 101, 150}) {
         const auto [Written, Status] = InChild([Warnings] {
-            StartHoldingQtMessages([] {});
+            StartHoldingQtMessages("pellandor", [] {});
             for (int Index = 0; Index < Warnings; ++Index)
                 qWarning("warning %d", Index);
             qDebug("debugging");
@@ -87,7 +87,7 @@ TEST(HeldQtMessages, WarningsWaitForTheCloseAndPastAHundredAreCounted) {
         for (int Index = 0; Index < std::min(Warnings, 100); ++Index)
             Wanted += "warning " + std::to_string(Index) + "\n";
         if (Warnings > 100)
-            Wanted += "Qt gave " + std::to_string(Warnings - 100) + " more warnings, not shown\n";
+            Wanted += "pellandor: Qt gave " + std::to_string(Warnings - 100) + " more warnings, not shown\n";
         EXPECT_EQ(Written, Wanted) << Warnings << " warnings";
     }
 }

@@ -1,6 +1,6 @@
 #include "forms/messages/Quoted.h"
 
-#include "forms/Application.h"
+#include "forms/messages/ProgramLine.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,12 @@ TEST(Quoted, EscapesEveryControlAndEveryByteThatIsNotUTF8AtTheEdges) {
         EXPECT_EQ(Quoted(Case.Text), Case.Wanted) << Case.What;
 }
 
-// What Application.Tell wrote on standard error.
-std::string Told(std::string_view What) {
+// What PrintLine wrote on standard error.
+std::string Printed(std::string_view What) {
     const int Kept = dup(STDERR_FILENO);
-    const int File = memfd_create("told", MFD_CLOEXEC);
+    const int File = memfd_create("printed", MFD_CLOEXEC);
     dup2(File, STDERR_FILENO);
-    Application.Tell(What);
+    PrintLine("pellandor", What);
     std::fflush(stderr);
     dup2(Kept, STDERR_FILENO);
     close(Kept);
@@ -64,7 +64,7 @@ std::string Told(std::string_view What) {
 
 // A line of the program's own that holds a text not in quotes, such as the reason Qt gave, is escaped by
 // the same rule as a name in quotes. Its quotes and backslashes are left alone, as they are its own.
-TEST(Quoted, ALineToldWithoutQuotesEscapesItsControlsAtTheEdges) {
+TEST(Quoted, ALinePrintedWithoutQuotesEscapesItsControlsAtTheEdges) {
     const struct {
         const char* What;
         std::string Text;
@@ -81,9 +81,8 @@ TEST(Quoted, ALineToldWithoutQuotesEscapesItsControlsAtTheEdges) {
         {"a printable character at the very end", "x\xC3\xA9", "x\xC3\xA9"},
     };
     for (const auto& Case : Cases) {
-        const std::string Line = Told(Case.Text);
-        EXPECT_TRUE(Line.ends_with(Case.Wanted + "\n") && Line.find('\n') == Line.size() - 1)
-            << Case.What << ": " << Quoted(Line);
+        const std::string Line = Printed(Case.Text);
+        EXPECT_TRUE(Line == "pellandor: " + Case.Wanted + "\n") << Case.What << ": " << Quoted(Line);
     }
 }
 

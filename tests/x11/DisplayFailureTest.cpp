@@ -1,5 +1,5 @@
 // The built program where the display fails it: there is none to be had, it goes away under the open
-// window, or Qt cannot paint on its screen. Each time the user is told so in one line on standard
+// window, or Qt cannot paint on its screen. Each time the program prints why in one line on standard
 // error and the exit status is 1: never a crash, an abort or a black window.
 #include "SessionBuses.h"
 #include "WindowFacts.h"
@@ -54,7 +54,8 @@ bool StillThere(const std::string& Path, const std::optional<FileSeen>& Before) 
 }
 
 // The server ends by Signal under the open window, the program run with Environment added.
-void ExpectDisplayLossTold(int Signal, const std::vector<std::pair<std::string, std::string>>& Environment) {
+void ExpectDisplayLossPrinted(int Signal,
+                              const std::vector<std::pair<std::string, std::string>>& Environment) {
     XServer Server;
     std::unique_ptr<Program> Run;
     {
@@ -86,17 +87,17 @@ void ExpectDisplayLossTold(int Signal, const std::vector<std::pair<std::string, 
 }
 
 TEST_P(DisplayGoesAway, UnderTheOpenWindowTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
-    ExpectDisplayLossTold(GetParam(), {});
+    ExpectDisplayLossPrinted(GetParam(), {});
 }
 
 // The program learns of the loss from Qt's warning, which the user's logging rules may switch off.
-TEST(DisplayGoesAway, IsToldWhateverTheLoggingRulesSay) {
-    ExpectDisplayLossTold(SIGKILL, {{"QT_LOGGING_RULES", "*=false"}});
+TEST(DisplayGoesAway, IsPrintedWhateverTheLoggingRulesSay) {
+    ExpectDisplayLossPrinted(SIGKILL, {{"QT_LOGGING_RULES", "*=false"}});
 }
 
 // With no runtime folder Qt warns as it starts; that warning is no second line of the failure.
-TEST(DisplayGoesAway, IsToldInOneLineAfterQtWarnedAsItStarted) {
-    ExpectDisplayLossTold(SIGKILL, {{"XDG_RUNTIME_DIR", ""}});
+TEST(DisplayGoesAway, IsPrintedInOneLineAfterQtWarnedAsItStarted) {
+    ExpectDisplayLossPrinted(SIGKILL, {{"XDG_RUNTIME_DIR", ""}});
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheServerEnds, DisplayGoesAway, testing::Values(SIGTERM, SIGKILL),
@@ -495,7 +496,7 @@ TEST(StartUp, AWindowThatCannotBeMadeIsShownInABoxAndEndsTheProgramWithStatusOne
 // A display that takes the connection and never answers, as a stale forwarded one does: a TCP port of
 // the test's own that listens and never accepts. Qt would wait for it without end; the program says so
 // in one line once it has waited twenty seconds, and ends with status 1.
-TEST(StartUp, ADisplayThatNeverAnswersIsToldInOneLineAfterTwentySeconds) {
+TEST(StartUp, ADisplayThatNeverAnswersIsPrintedInOneLineAfterTwentySeconds) {
     const int Listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(Listening, 0);
     int Display = 100;

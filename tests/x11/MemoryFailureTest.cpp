@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 // A window grown past what the address-space limit leaves for its image: 7680 × 4320 pixels take
 // 132 MB, more than the whole limit, which the program starts within with room to spare.
-TEST(MemoryRunsOut, AWindowWhoseImageCannotBeMadeIsToldInOneLineWithStatusOne) {
+TEST(MemoryRunsOut, AWindowWhoseImageCannotBeMadeIsPrintedInOneLineWithStatusOne) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows";
 #endif
@@ -82,7 +82,7 @@ class FatalSignalTest : public testing::TestWithParam<FatalSignal> {};
 
 // Starts the program's window on a server of its own and has Send signal it: the program must say it
 // crashed on Said in one line, and end as the signal Number ends a program.
-void ExpectCrashTold(const std::function<void(pid_t)>& Send, int Number, const std::string& Said) {
+void ExpectCrashPrinted(const std::function<void(pid_t)>& Send, int Number, const std::string& Said) {
     const WindowOnOwnServer Shown({PELLANDOR_EXECUTABLE});
     ASSERT_NE(Shown.Started.Window, 0u) << Shown.Started.Missing;
     Program& Run = *Shown.Started.Run;
@@ -93,13 +93,13 @@ void ExpectCrashTold(const std::function<void(pid_t)>& Send, int Number, const s
 
 // A library that crashes under the open window, as one may where memory ran out: the program says so
 // in one line, and the signal still ends it, with the status a shell reports for that signal.
-TEST_P(FatalSignalTest, IsToldInOneLineAndStillEndsTheProgram) {
+TEST_P(FatalSignalTest, IsPrintedInOneLineAndStillEndsTheProgram) {
     const FatalSignal& Case = GetParam();
 #ifdef __SANITIZE_ADDRESS__
     if (Case.HandledBySanitizer)
         GTEST_SKIP() << "AddressSanitizer reports this signal itself";
 #endif
-    ExpectCrashTold([&](pid_t Pid) { ASSERT_EQ(kill(Pid, Case.Number), 0); }, Case.Number, Case.Said);
+    ExpectCrashPrinted([&](pid_t Pid) { ASSERT_EQ(kill(Pid, Case.Number), 0); }, Case.Number, Case.Said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest,
@@ -121,9 +121,9 @@ std::vector<pid_t> ThreadsOf(pid_t Pid) {
 }
 
 // Two fatal signals at once, each on a thread of its own, as when a crashing library takes another
-// thread down with it: the first is told, once, and the signal still ends the program, never silently.
+// thread down with it: the first is printed, once, and the signal still ends the program, never silently.
 // The race is a matter of microseconds, so it is run many times.
-TEST(FatalSignals, TwoAtOnceOnTwoThreadsAreToldOnceAndStillEndTheProgram) {
+TEST(FatalSignals, TwoAtOnceOnTwoThreadsArePrintedOnceAndStillEndTheProgram) {
     const auto OnTwoThreads = [](pid_t Pid) {
         const std::vector<pid_t> Threads = ThreadsOf(Pid);
         ASSERT_GE(Threads.size(), 2u) << "Qt reads the display on a thread of its own";
@@ -132,7 +132,7 @@ TEST(FatalSignals, TwoAtOnceOnTwoThreadsAreToldOnceAndStillEndTheProgram) {
     };
     for (int Round = 0; Round < 12; ++Round) {
         SCOPED_TRACE("round " + std::to_string(Round));
-        ExpectCrashTold(OnTwoThreads, SIGILL, "an illegal instruction (SIGILL)");
+        ExpectCrashPrinted(OnTwoThreads, SIGILL, "an illegal instruction (SIGILL)");
     }
 }
 

@@ -70,14 +70,15 @@ struct LineBuilder {
     }
 };
 
-// Set by the first crash to be told. The signals are handled on any thread, and a second may come from
-// another before the first has been told: a crashing library often takes another thread down with it.
-std::atomic<bool> Telling{false};
+// Set by the first crash to be printed. The signals are handled on any thread, and a second may come
+// from another before the first has been printed: a crashing library often takes another thread down
+// with it.
+std::atomic<bool> Printing{false};
 
 void OnCrash(int Signal) {
-    // Another thread is telling its crash and will end the program: this one waits for it, where the
+    // Another thread is printing its crash and will end the program: this one waits for it, where the
     // signal's default action would end the program before the line is written.
-    if (Telling.exchange(true))
+    if (Printing.exchange(true))
         for (;;)
             pause();
     for (const Crash& Each : Crashes) {
@@ -128,7 +129,7 @@ std::size_t CrashLine(char* Line, std::size_t Size, std::string_view Start, unsi
     return Built.Used;
 }
 
-void TellCrashes(std::string_view Name) noexcept {
+void InstallCrashHandlers(std::string_view Name) noexcept {
     Out = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     PageSize = sysconf(_SC_PAGESIZE);
     if (rlimit Limit{}; getrlimit(RLIMIT_AS, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// What Qt says while the program's window system starts and runs: held back, and read for the one
-// line that the user is told instead, when the window system fails the program.
+// What the platform's messages say when the window system fails the program, read for the one line
+// that the program prints instead: Qt's messages, and what the libraries under it write themselves.
 
 // Whether Message is a platform's report that its connection to the display broke. Qt ends the
 // process itself right after it.
@@ -25,18 +24,19 @@ std::string StartUpFailure(const std::vector<std::string>& Said, std::string_vie
 std::optional<std::string> UnseenWindow(std::string_view Message, std::string_view Platform,
                                         std::string_view Setting);
 
-// Runs StartQt, which makes Qt's application object, holding back Qt's messages and what the libraries
-// write on standard error meanwhile. If Qt gives up, the user is told why in one line and the program
-// ends with status 1. If it starts, what was held stays held, and so are the warnings Qt gives while
-// the program runs; its debugging output goes on as it comes. A platform's report that the display was
-// lost is told once, in the program's own line, before Qt ends the process. What Qt cannot go on after
-// (a fatal message, a thread that did not start) is told in one line before the program ends with
-// status 1. Either way, what was held goes unsaid: a failure is told in one line.
-void StartHoldingQtMessages(const std::function<void()>& StartQt);
+// The line for Message when it is Qt's report that a thread did not start: Qt goes on without it.
+std::optional<std::string> ThreadNotStarted(std::string_view Message);
 
-// The window has closed and the program ends well: what was held back is said as it was.
-void SayHeldQtMessages();
+// The line for a fatal message of Qt's, after which Qt would abort.
+std::string QtCannotGoOn(std::string_view Fatal);
 
-// The program cannot go on without a window system it can use (a message box would need one): tells
-// Why in one line and ends with status 1.
-[[noreturn]] void EndStartUp(const std::string& Why);
+// Whether Message is Qt's report that a widget was painted with no image to paint in.
+bool SaysWidgetUnpaintable(std::string_view Message);
+
+// Whether what the libraries wrote holds Xlib's own line before it ends the process, when its
+// connection to the X server broke.
+bool SaysXlibConnectionBroke(std::string_view Written);
+
+// The display Qt is reaching for, by the environment's own bytes: "the X11 display ..." or
+// "the Wayland display ...".
+std::string UnansweredDisplay();

@@ -10,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 // A handler for an error that escaped an event handler.
 using TExceptionEvent = std::function<void(TObject& Sender, const std::exception& E)>;
@@ -49,7 +48,7 @@ public:
             FClearMainFormReference = [&Reference] { Reference = nullptr; };
             FMainForm = std::move(Form);
         } catch (const std::exception& E) {
-            FailStartUp(E);
+            ShowExceptionAndExit(E);
         }
     }
 
@@ -63,12 +62,11 @@ public:
 
     void HandleException(const std::exception& E) noexcept override;
 
-    // Writes What on standard error as a line of the program's own, under its name.
-    void Tell(std::string_view What) const noexcept;
-
 private:
     void ShowException(const std::exception& E);
-    [[noreturn]] void FailStartUp(const std::exception& E);
+    // Prints E's text in the program's line, shows it in a message box where Qt has started, and exits
+    // with status 1.
+    [[noreturn]] void ShowExceptionAndExit(const std::exception& E);
 
     struct QtApplication;
     std::unique_ptr<QtApplication> FQt;
