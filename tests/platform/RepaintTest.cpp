@@ -68,6 +68,45 @@ public:
     QRegion Given;
 };
 
+// The device pixels a Repaint may write for a changed Box of the area's pixels. Where the ratio is
+// fractional, Qt rounds each edge of a region to device pixels on its own, and a figure cut at an edge
+// may round differently from the whole figure, so a Repaint may write past the box: by no more than four
+// device pixels, counted to a pixel's middle. At a whole ratio nothing rounds, and it writes the box alone.
+QRect DeviceReach(const QRect& Box, qreal Ratio) {
+    if (Ratio == std::floor(Ratio))
+        return QRect(Box.topLeft() * Ratio, Box.size() * Ratio);
+    constexpr double Past = 4.0;
+    const auto First = [&](int Edge) { return static_cast<int>(std::ceil(Edge * Ratio - Past - 0.5)); };
+    const auto End = [&](int Edge) { return static_cast<int>(std::floor(Edge * Ratio + Past - 0.5)) + 1; };
+    return QRect(QPoint(First(Box.left()), First(Box.top())),
+                 QPoint(End(Box.left() + Box.width()) - 1, End(Box.top() + Box.height()) - 1));
+}
+
+// The device pixels in which To differs from From and that Written leaves out, with the Ring of device
+// pixels around each, as "x,y" words. Qt rounds a region's edges to device pixels in a way of its own
+// choosing, so where the ratio is fractional a Repaint writes a ring around what changes: then no
+// platform's rounding can leave a changed pixel out.
+std::string UnwrittenChanges(const QImage& From, const QImage& To, const QRegion& Written, int Ring) {
+    const auto At = [&](int X, int Y) { return static_cast<std::size_t>(Y * To.width() + X); };
+    std::vector<bool> Covered(At(0, To.height()));
+    for (const QRect& Part : Written& To.rect())
+        for (int Y = Part.top(); Y <= Part.bottom(); ++Y)
+            for (int X = Part.left(); X <= Part.right(); ++X)
+                Covered[At(X, Y)] = true;
+    std::string Missed;
+    for (int Y = 0; Y < To.height(); ++Y)
+        for (int X = 0; X < To.width(); ++X) {
+            if (From.pixel(X, Y) == To.pixel(X, Y))
+                continue;
+            const QRect Around = QRect(X - Ring, Y - Ring, 2 * Ring + 1, 2 * Ring + 1) & To.rect();
+            for (int Near = Around.top(); Near <= Around.bottom(); ++Near)
+                for (int Across = Around.left(); Across <= Around.right(); ++Across)
+                    if (!Covered[At(Across, Near)] && Missed.size() < 400)
+                        Missed += " " + std::to_string(Across) + "," + std::to_string(Near);
+        }
+    return Missed;
+}
+
 class Reports final : public TErrorReport {
 public:
     void HandleException(const std::exception& E) noexcept override { Texts.emplace_back(E.what()); }
@@ -146,8 +185,9 @@ protected:
 // Random sequences of drawings, each shown by a Repaint. They add figures, change some in the middle, take
 // some from the end, and show the same drawing again. They fail a handler part way, use a translucent
 // colour, resize the area, and have paints of the platform's own in between. After each Repaint the screen
-// must hold what painting the whole area from nothing gives. No paint may reach past the boxes of the
-// figures that changed.
+// must hold what painting the whole area from nothing gives. It must have written every device pixel that
+// this changes, at a fractional ratio the ring around each too, and none past the reach of the boxes of
+// the figures that changed.
 TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
     QPalette Translucent = Palette;
     Translucent.setColor(QPalette::Button, QColor(0, 0, 255, 128));
@@ -161,10 +201,6 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
                       {X, Y, X + Between(Random, -60, 60), Y + Between(Random, -40, 40)},
                       Colours[Between(Random, 0, 3) == 0 ? 4 : Between(Random, 0, 3)]};
     };
-    // How far past a changed box a Repaint may send at a fractional ratio, in whole pixels of the area's.
-    // It is two and a half device pixels, so that Qt's rounding of each edge cannot leave a changed device
-    // pixel out.
-    const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
     QRect Area(0, 0, W, H);
     // What the screen shows, as the list of figures that made it; none when only a whole paint is sure.
     std::optional<std::vector<Figure>> OnScreen;
@@ -215,7 +251,8 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
         }
         const std::vector<Figure> Drawn(
             Figures.begin(), Figures.begin() + static_cast<std::ptrdiff_t>(std::min(FailAt, Figures.size())));
-        QRegion Allowed = Area;
+        const QRect DeviceArea(0, 0, qCeil(Area.width() * Ratio()), qCeil(Area.height() * Ratio()));
+        QRegion Allowed = DeviceArea;
         if (OnScreen) {
             Allowed = QRegion();
             QRect Bounds;
@@ -229,9 +266,10 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
             for (const std::vector<Figure>* List : {&std::as_const(*OnScreen), &Drawn})
                 for (std::size_t Index = First; Index < List->size(); ++Index) {
                     const TRect B = BoxOf((*List)[Index]);
-                    const QRect Changed = QRect(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top)
-                                              .adjusted(-Slack, -Slack, Slack, Slack) &
-                                          Area;
+                    const QRect Changed =
+                        DeviceReach(QRect(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top) & Area,
+                                    Ratio()) &
+                        DeviceArea;
                     if (Changed.isEmpty())
                         continue;
                     Allowed += Changed;
@@ -242,17 +280,22 @@ TEST_F(Repaint, WritesOnlyWhatChangedAndLeavesWhatAWholePaintWould) {
             if (Boxes > 8)
                 Allowed = Bounds;
         }
-        Events.Written = QRegion();
+        const QImage Earlier = Shown();
+        Events.Given = QRegion();
         const std::size_t Reported = Failures.Texts.size();
         Form->Area->Repaint();
         const bool Failing = FailAt < Figures.size();
         FailAt = SIZE_MAX;
         ASSERT_EQ(Failures.Texts.size(), Reported + (Failing ? 1 : 0)) << "step " << Step;
-        ASSERT_EQ(Events.Written.subtracted(Allowed), QRegion())
-            << "step " << Step << ": a paint past what changed, " << Events.Written.boundingRect().x() << ","
-            << Events.Written.boundingRect().y() << " " << Events.Written.boundingRect().width() << " x "
-            << Events.Written.boundingRect().height() << Describe(Before) << "\nnow" << Describe(Drawn);
+        const QRect Past = Events.Given.subtracted(Allowed).boundingRect();
+        ASSERT_TRUE(Past.isEmpty()) << "step " << Step << ": device pixels written past what changed, "
+                                    << Past.x() << "," << Past.y() << " " << Past.width() << " x "
+                                    << Past.height() << Describe(Before) << "\nnow" << Describe(Drawn);
         const QImage Expected = Whole(Drawn);
+        ASSERT_EQ(UnwrittenChanges(Earlier, Expected, Events.Given, Ratio() == std::floor(Ratio()) ? 0 : 1),
+                  "")
+            << "step " << Step << ": device pixels that change, or around them, left unwritten"
+            << Describe(Before) << "\nnow" << Describe(Drawn);
         ASSERT_EQ(Shown(), Expected) << "step " << Step << Picture(Shown()) << "\nexpected"
                                      << Picture(Expected) << Describe(Before) << "\nnow" << Describe(Drawn);
         OnScreen = Drawn;
@@ -297,11 +340,11 @@ TEST_F(Repaint, AfterAWholePaintOnlyTheNewFigureIsSent) {
         }
         Figures.push_back(New);
         Events.Written = QRegion();
+        Events.Given = QRegion();
         Form->Area->Repaint();
         const QRect Sent = Events.Written.boundingRect();
         if (Case.Whole) {
-            const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
-            EXPECT_EQ(Events.Written.subtracted(NewBox.adjusted(-Slack, -Slack, Slack, Slack)), QRegion())
+            EXPECT_EQ(Events.Given.subtracted(DeviceReach(NewBox, Ratio())), QRegion())
                 << "sent " << Sent.x() << "," << Sent.y() << " " << Sent.width() << " x " << Sent.height();
             EXPECT_FALSE(Events.Written.isEmpty());
         } else {
@@ -341,11 +384,9 @@ TEST_F(Repaint, ARepaintBeforeTheFirstExposeLeavesTheFirstPaintToDrawWhatIsThere
     };
     ASSERT_EQ(ShownOf(), Whole(Drawing)) << Picture(ShownOf()) << "\nexpected" << Picture(Whole(Drawing));
     Drawing.push_back({Figure::Rectangle, {150, 30, 121, 85}, clBlue});
-    FreshEvents.Written = QRegion();
+    FreshEvents.Given = QRegion();
     Fresh->Area->Repaint();
-    const int Slack = Ratio() == std::floor(Ratio()) ? 0 : static_cast<int>(std::ceil(2.5 / Ratio()));
-    EXPECT_EQ(FreshEvents.Written.subtracted(QRect(121, 30, 29, 55).adjusted(-Slack, -Slack, Slack, Slack)),
-              QRegion());
+    EXPECT_EQ(FreshEvents.Given.subtracted(DeviceReach(QRect(121, 30, 29, 55), Ratio())), QRegion());
     ASSERT_EQ(ShownOf(), Whole(Drawing)) << Picture(ShownOf()) << "\nexpected" << Picture(Whole(Drawing));
 }
 

@@ -7,15 +7,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -26,11 +26,40 @@ std::string Contents(const fs::path& Path) {
     return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
 }
 
+// Path, a JSON pointer, within Node, set to Value.
+QJsonValue Replaced(const QJsonValue& Node, std::span<const QString> Path, const QJsonValue& Value) {
+    if (Path.empty())
+        return Value;
+    if (Node.isArray()) {
+        QJsonArray Items = Node.toArray();
+        const qsizetype Index = Path.front().toLongLong();
+        Items[Index] = Replaced(Items[Index], Path.subspan(1), Value);
+        return Items;
+    }
+    QJsonObject Entries = Node.toObject();
+    Entries[Path.front()] = Replaced(Entries[Path.front()], Path.subspan(1), Value);
+    return Entries;
+}
+
+// The window's definition with each value of Changes at the JSON pointer it is keyed by.
+std::string WindowWith(const QJsonObject& Changes) {
+    QJsonValue Window =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadResource(":/frmMainFrm.json"))).object();
+    for (auto Change = Changes.begin(); Change != Changes.end(); ++Change) {
+        const QStringList Path = Change.key().split('/').mid(1);
+        Window = Replaced(Window, Path, Change.value());
+    }
+    return QJsonDocument(Window.toObject()).toJson().toStdString();
+}
+
 // Each NAME.json in the folder is the program's window with one mistake, and NAME.expected the one line
-// that building the window from it must fail with. The folder is read as the test runs, so that a fixture
-// added there is tested without a rebuild; each is read under its own file name, so that its message is
-// the same wherever the tree stands. A handler bound to an event whose sender it cannot take passes the
-// reader and fails the window's creation instead; the fuzzer takes that as a refusal too.
+// that building the window from it must fail with. Where the mistake is one value of the real window,
+// NAME.change holds just that value, keyed by its JSON pointer, in place of a copy of the whole window
+// that would have to follow every change to it; it is read as NAME.json. The folder is read as the test
+// runs, so that a fixture added there is tested without a rebuild; each is read under its own file name,
+// so that its message is the same wherever the tree stands. A handler bound to an event whose sender it
+// cannot take passes the reader and fails the window's creation instead; the fuzzer takes that as a
+// refusal too.
 TEST(BrokenDefinition, EachFailsWithExactlyTheMessageBesideIt) {
     const fs::path Folder(PELLANDOR_BROKEN_DEFINITIONS);
     std::map<std::string, std::map<std::string, fs::path>> Fixtures; // by name, then by extension
@@ -39,17 +68,30 @@ TEST(BrokenDefinition, EachFailsWithExactlyTheMessageBesideIt) {
     ASSERT_FALSE(Fixtures.empty()) << "no fixtures in " << Folder;
 
     for (const auto& [Name, Files] : Fixtures) {
-        if (Files.size() != 2 || !Files.contains(".json") || !Files.contains(".expected")) {
-            ADD_FAILURE() << Name << ": wants exactly " << Name << ".json and " << Name << ".expected in "
-                          << Folder;
+        if (Files.size() != 2 || !Files.contains(".expected") ||
+            (!Files.contains(".json") && !Files.contains(".change"))) {
+            ADD_FAILURE() << Name << ": wants exactly " << Name << ".expected and either " << Name
+                          << ".json or " << Name << ".change in " << Folder;
             continue;
         }
         std::string Expected = Contents(Files.at(".expected"));
         if (Expected.ends_with('\n'))
             Expected.pop_back();
         const std::string Source = Name + ".json";
+        std::string Definition;
+        if (Files.contains(".json")) {
+            Definition = Contents(Files.at(".json"));
+        } else {
+            const QJsonDocument Changes =
+                QJsonDocument::fromJson(QByteArray::fromStdString(Contents(Files.at(".change"))));
+            if (!Changes.isObject() || Changes.object().isEmpty()) {
+                ADD_FAILURE() << Name << ".change: wants an object of values keyed by JSON pointers";
+                continue;
+            }
+            Definition = WindowWith(Changes.object());
+        }
         try {
-            TForm::Create<TMainFrm>(Contents(Files.at(".json")), Source);
+            TForm::Create<TMainFrm>(Definition, Source);
             ADD_FAILURE() << Source << ": read without complaint";
         } catch (const TDefinitionError& Error) {
             EXPECT_EQ(std::string(Error.what()), Expected) << Source;
@@ -62,57 +104,32 @@ TEST(BrokenDefinition, EachFailsWithExactlyTheMessageBesideIt) {
     }
 }
 
-// The window's definition with Value at Path, a list of keys and indices from its root.
-std::string WindowWith(const std::vector<std::string>& Path, int Value) {
-    const std::function<QJsonValue(const QJsonValue&, std::size_t)> Replaced =
-        [&](const QJsonValue& Node, std::size_t At) -> QJsonValue {
-        if (At == Path.size())
-            return Value;
-        if (Node.isArray()) {
-            QJsonArray Items = Node.toArray();
-            const auto Index = static_cast<qsizetype>(std::stoi(Path[At]));
-            Items[Index] = Replaced(Items[Index], At + 1);
-            return Items;
-        }
-        QJsonObject Entries = Node.toObject();
-        const QString Key = QString::fromStdString(Path[At]);
-        Entries[Key] = Replaced(Entries[Key], At + 1);
-        return Entries;
-    };
-    const QJsonDocument Window =
-        QJsonDocument::fromJson(QByteArray::fromStdString(ReadResource(":/frmMainFrm.json")));
-    return QJsonDocument(Replaced(Window.object(), 0).toObject()).toJson().toStdString();
-}
-
 // The other side of each rule's edge, whose far side the fixtures above hold: the window with one value
 // at the very edge of what its rule allows builds.
 TEST(DefinitionEdge, EachRuleTakesTheValueAtItsEdge) {
     const struct {
-        std::vector<std::string> Path;
+        const char* Path;
         int Value;
     } Edges[] = {
-        {{"Properties", "Left"}, 16777215},
-        {{"Properties", "Left"}, -16777215},
-        {{"Children", "0", "Properties", "Width"}, 0},
-        {{"Children", "0", "Properties", "Width"}, 16777215},
-        {{"Children", "0", "Properties", "Height"}, 0},
-        {{"Properties", "TextHeight"}, 1},
-        {{"Properties", "TextHeight"}, 16777215},
-        {{"Properties", "Font.Height"}, 1000},
-        {{"Properties", "Font.Height"}, -1000},
-        {{"Children", "1", "Properties", "TabOrder"}, 0},
-        {{"Children", "1", "Properties", "TabOrder"}, 16777215},
-        {{"Children", "1", "Children", "2", "Properties", "ItemIndex"}, -1},
-        {{"Children", "1", "Children", "2", "Properties", "ItemIndex"}, 1},
+        {"/Properties/Left", 16777215},
+        {"/Properties/Left", -16777215},
+        {"/Children/0/Properties/Width", 0},
+        {"/Children/0/Properties/Width", 16777215},
+        {"/Children/0/Properties/Height", 0},
+        {"/Properties/TextHeight", 1},
+        {"/Properties/TextHeight", 16777215},
+        {"/Properties/Font.Height", 1000},
+        {"/Properties/Font.Height", -1000},
+        {"/Children/1/Properties/TabOrder", 0},
+        {"/Children/1/Properties/TabOrder", 16777215},
+        {"/Children/1/Children/2/Properties/ItemIndex", -1},
+        {"/Children/1/Children/2/Properties/ItemIndex", 1},
     };
     for (const auto& Edge : Edges) {
-        std::string Where;
-        for (const std::string& Key : Edge.Path)
-            Where += "/" + Key;
         try {
-            TForm::Create<TMainFrm>(WindowWith(Edge.Path, Edge.Value), "edge.json");
+            TForm::Create<TMainFrm>(WindowWith({{Edge.Path, Edge.Value}}), "edge.json");
         } catch (const std::exception& E) {
-            ADD_FAILURE() << Where << " = " << Edge.Value << " was refused: " << E.what();
+            ADD_FAILURE() << Edge.Path << " = " << Edge.Value << " was refused: " << E.what();
         }
     }
 }

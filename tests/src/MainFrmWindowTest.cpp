@@ -1,20 +1,22 @@
 #include "MainFrmFixture.h"
 
 #include "forms/Application.h"
+#include "forms/reading/DefinitionParser.h"
 #include "forms/reading/FormReader.h"
 #include "objects/Cast.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,139 +24,236 @@ namespace {
 
 using namespace WindowFacts;
 
-// Every property, event and child of the built-in definition, read from the definition itself and
-// compared with what the window shows. A key this test does not know fails it, so nothing in the
-// definition goes unchecked.
+// The window as its definition designs it, one row a component in the definition's order, each giving
+// just what its component's definition sets. The window's bounds are its outer ones. A label sizes itself
+// to its caption, so the size its row gives is the designer's guess.
+struct TDesigned {
+    std::string_view Name{};
+    std::string_view Class{};
+    std::string_view Parent{}; // none for the window
+    QRect Bounds{};
+    TAlign Align{TAlign::alNone};
+    std::optional<std::string> Caption{};
+    std::optional<TColor> Color{};
+    std::optional<bool> ParentColor{};
+    std::optional<TFont> Font{}; // without one, the parent's
+    std::optional<int> TextHeight{};
+    std::optional<int> TabOrder{}; // without one, Tab passes the control by
+    std::vector<std::string> Items{};
+    std::optional<int> ItemIndex{};
+    std::optional<int> ItemHeight{};
+    bool DropDownList{};
+    std::string_view FocusControl{};
+    std::string_view AccessibleName{};
+    std::string_view AccessibleDescription{};
+    std::vector<std::string_view> Events{};
+    // What the reader takes only the one value of, and nothing shows.
+    std::vector<std::string_view> Unshown{};
+};
+
+const TDesigned Designed[] = {
+    {.Name = "MainFrm",
+     .Class = "TMainFrm",
+     .Bounds = {DesignedLeft, DesignedTop, 548, 364},
+     .Caption = Title,
+     .Color = clBtnFace,
+     .Font = TFont{.Name = "MS Sans Serif", .Height = -11, .Color = clWindowText, .Style = {}},
+     .TextHeight = 13,
+     .Events = {"OnCreate", "OnDestroy"},
+     .Unshown = {"Font.Charset", "OldCreateOrder", "PixelsPerInch"}},
+    {.Name = "PaintBox",
+     .Class = "TPaintBox",
+     .Parent = "MainFrm",
+     .Bounds = {0, BarHeight, AreaWidth, AreaHeight},
+     .Align = TAlign::alClient,
+     .Color = clBtnFace,
+     .ParentColor = false,
+     .AccessibleName = "Drawing area",
+     .AccessibleDescription =
+         "Press a mouse button at one corner of a box and release it at the opposite corner "
+         "to add a shape of the chosen kind and colour",
+     .Events = {"OnMouseDown", "OnMouseUp", "OnPaint"}},
+    {.Name = "Panel1",
+     .Class = "TPanel",
+     .Parent = "MainFrm",
+     .Bounds = {0, 0, ClientWidth, BarHeight},
+     .Align = TAlign::alTop,
+     .Caption = "",
+     .TabOrder = 0},
+    {.Name = "Label1",
+     .Class = "TLabel",
+     .Parent = "Panel1",
+     .Bounds = {32, 10, 71, 13},
+     .Caption = "Select a shape",
+     .FocusControl = "ComboBox1"},
+    {.Name = "Label2",
+     .Class = "TLabel",
+     .Parent = "Panel1",
+     .Bounds = {280, 10, 30, 13},
+     .Caption = "Colour",
+     .FocusControl = "ComboBox2"},
+    {.Name = "ComboBox1",
+     .Class = "TComboBox",
+     .Parent = "Panel1",
+     .Bounds = {KindListLeft, ListTop, ListWidth, ListHeight},
+     .TabOrder = 0,
+     .Items = {"Ellipse", "Rectangle"},
+     .ItemIndex = 0,
+     .ItemHeight = 13,
+     .DropDownList = true},
+    {.Name = "ComboBox2",
+     .Class = "TComboBox",
+     .Parent = "Panel1",
+     .Bounds = {ColourListLeft, ListTop, ListWidth, ListHeight},
+     .TabOrder = 1,
+     .Items = {"Red", "Green", "Blue", "Black"},
+     .ItemIndex = 0,
+     .ItemHeight = 13,
+     .DropDownList = true},
+};
+
+// The properties a row says its component's definition sets.
+std::set<std::string> KeysOf(const TDesigned& Row) {
+    std::set<std::string> Keys{"Left", "Top", "Width", "Height"};
+    const auto Add = [&](bool Given, std::initializer_list<const char*> Named) {
+        if (Given)
+            Keys.insert(Named.begin(), Named.end());
+    };
+    Add(Row.Align != TAlign::alNone, {"Align"});
+    Add(Row.Caption.has_value(), {"Caption"});
+    Add(Row.Color.has_value(), {"Color"});
+    Add(Row.ParentColor.has_value(), {"ParentColor"});
+    Add(Row.Font.has_value(), {"Font.Color", "Font.Height", "Font.Name", "Font.Style"});
+    Add(Row.TextHeight.has_value(), {"TextHeight"});
+    Add(Row.TabOrder.has_value(), {"TabOrder"});
+    Add(!Row.Items.empty(), {"Items"});
+    Add(Row.ItemIndex.has_value(), {"ItemIndex"});
+    Add(Row.ItemHeight.has_value(), {"ItemHeight"});
+    Add(Row.DropDownList, {"Style"});
+    Add(!Row.FocusControl.empty(), {"FocusControl"});
+    Add(!Row.AccessibleName.empty(), {"AccessibleName"});
+    Add(!Row.AccessibleDescription.empty(), {"AccessibleDescription"});
+    Keys.insert(Row.Unshown.begin(), Row.Unshown.end());
+    return Keys;
+}
+
+std::set<std::string> KeysOf(const QJsonObject& Object) {
+    std::set<std::string> Keys;
+    for (const QString& Key : Object.keys())
+        Keys.insert(Key.toStdString());
+    return Keys;
+}
+
+// The built-in definition, as the layer's parser reads it, holds just the table's components in its
+// order, each with its parent, and sets just what its row gives: a property the table does not know
+// fails, so nothing in the definition goes unchecked. Then every row is compared with what the window
+// shows.
 TEST_F(MainFrmTest, TheWindowIsWhatItsDefinitionSays) {
+    const TComponentDefinition Root =
+        ParseDefinition(ReadResource(TMainFrm::Class.Definition), "frmMainFrm.json");
+    std::vector<std::pair<const TComponentDefinition*, std::string_view>> Pending{{&Root, ""}};
+    std::size_t Index = 0;
+    while (!Pending.empty()) {
+        const auto [Component, Parent] = Pending.back();
+        Pending.pop_back();
+        SCOPED_TRACE(Component->Name);
+        ASSERT_LT(Index, std::size(Designed)) << "a component the table does not know";
+        const TDesigned& Row = Designed[Index++];
+        EXPECT_EQ(Component->Name, Row.Name);
+        EXPECT_EQ(Component->Class, Row.Class);
+        EXPECT_EQ(Parent, Row.Parent);
+        EXPECT_EQ(KeysOf(Component->Properties), KeysOf(Row));
+        EXPECT_EQ(KeysOf(Component->Events), std::set<std::string>(Row.Events.begin(), Row.Events.end()));
+        for (auto Child = Component->Children.rbegin(); Child != Component->Children.rend(); ++Child)
+            Pending.emplace_back(&*Child, Component->Name);
+    }
+    EXPECT_EQ(Index, std::size(Designed));
+
     const TFormPtr<TMainFrm> Fresh = TForm::Create<TMainFrm>(); // the fixture replaces a handler
-    const QJsonDocument Definition =
-        QJsonDocument::fromJson(QByteArray::fromStdString(ReadResource(TMainFrm::Class.Definition)));
-    ASSERT_TRUE(Definition.isObject());
-    const std::map<std::string, TControl*> Controls{
+    const std::map<std::string_view, TControl*> Controls{
         {"MainFrm", Fresh.get()},        {"PaintBox", Fresh->PaintBox}, {"Panel1", Fresh->Panel1},
         {"Label1", Fresh->Label1},       {"Label2", Fresh->Label2},     {"ComboBox1", Fresh->ComboBox1},
         {"ComboBox2", Fresh->ComboBox2},
     };
-    const auto Text = [](const QJsonValue& Value) { return Value.toString().toStdString(); };
-    const auto Texts = [&](const QJsonValue& Value) {
-        std::vector<std::string> Items;
-        for (const QJsonValue Item : Value.toArray())
-            Items.push_back(Text(Item));
-        return Items;
-    };
-    int Components = 0;
-    const auto Check = [&](const auto& Self, const QJsonObject& Component, const TControl* Parent) -> void {
-        const std::string Name = Text(Component["Name"]);
-        SCOPED_TRACE(Name);
-        ++Components;
-        ASSERT_TRUE(Controls.contains(Name));
-        TControl& Control = *Controls.at(Name);
-        EXPECT_EQ(Control.Name(), Name);
-        EXPECT_EQ(Control.Parent(), Parent);
-        const QJsonObject Properties = Component["Properties"].toObject();
+    for (const TDesigned& Row : Designed) {
+        SCOPED_TRACE(Row.Name);
+        ASSERT_TRUE(Controls.contains(Row.Name));
+        TControl& Control = *Controls.at(Row.Name);
+        EXPECT_EQ(Control.Name(), Row.Name);
+        EXPECT_EQ(Control.Parent(), Row.Parent.empty() ? nullptr : Controls.at(Row.Parent));
         auto* Form = dynamic_cast<TForm*>(&Control);
         auto* Label = dynamic_cast<TLabel*>(&Control);
-        auto* List = dynamic_cast<TComboBox*>(&Control);
         auto* Area = dynamic_cast<TPaintBox*>(&Control);
-        TFont Font = Control.Parent() == nullptr ? TFont{} : Control.Parent()->Font();
-        for (auto Entry = Properties.begin(); Entry != Properties.end(); ++Entry) {
-            const std::string Key = Entry.key().toStdString();
-            const QJsonValue Value = Entry.value();
-            SCOPED_TRACE(Key);
-            if (Key == "Left" || Key == "Top" || Key == "Width" || Key == "Height") {
-                const TForm::TOuterBounds Outer =
-                    Form != nullptr ? Form->OuterBounds() : TForm::TOuterBounds{};
-                const std::map<std::string, int> Shown =
-                    Form != nullptr ? std::map<std::string, int>{{"Left", Outer.Left},
-                                                                 {"Top", Outer.Top},
-                                                                 {"Width", Outer.Width},
-                                                                 {"Height", Outer.Height}}
-                                    : std::map<std::string, int>{{"Left", Control.Left()},
-                                                                 {"Top", Control.Top()},
-                                                                 {"Width", Control.Width()},
-                                                                 {"Height", Control.Height()}};
-                if (Label != nullptr && (Key == "Width" || Key == "Height"))
-                    // A label sizes itself to its caption; the definition's size is the designer's guess.
-                    EXPECT_EQ(QSize(Control.Width(), Control.Height()), WidgetOf(Control).sizeHint());
-                else
-                    EXPECT_EQ(Shown.at(Key), Value.toInt());
-            } else if (Key == "Caption") {
-                EXPECT_EQ(Form != nullptr    ? Form->Caption()
-                          : Label != nullptr ? Label->Caption()
-                                             : As<TPanel>(Control).Caption(),
-                          Text(Value));
-            } else if (Key == "Color") {
-                EXPECT_EQ(Control.Color(), ColorNamed(Text(Value)));
-            } else if (Key == "ParentColor") {
-                EXPECT_EQ(As<TPaintBox>(Control).ParentColor(), Value.toBool());
-            } else if (Key == "Align") {
-                const std::map<std::string, TAlign> Aligns{
-                    {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop}, {"alClient", TAlign::alClient}};
-                EXPECT_EQ(Control.Align(), Aligns.at(Text(Value)));
-            } else if (Key == "Font.Name") {
-                Font.Name = Text(Value);
-            } else if (Key == "Font.Height") {
-                Font.Height = Value.toInt();
-            } else if (Key == "Font.Color") {
-                Font.Color = *ColorNamed(Text(Value));
-            } else if (Key == "Font.Style") {
-                EXPECT_TRUE(Texts(Value).empty()) << "the window's text is plain";
-            } else if (Key == "TextHeight") {
-                EXPECT_EQ(As<TForm>(Control).TextHeight(), Value.toInt());
-            } else if (Key == "TabOrder") {
-                EXPECT_EQ(Control.TabOrder(), Value.toInt());
-            } else if (Key == "Items") {
-                EXPECT_EQ(As<TComboBox>(Control).Items(), Texts(Value));
-            } else if (Key == "ItemIndex") {
-                EXPECT_EQ(As<TComboBox>(Control).ItemIndex(), Value.toInt());
-            } else if (Key == "ItemHeight") {
-                EXPECT_EQ(As<TComboBox>(Control).ItemHeight(), Value.toInt());
-            } else if (Key == "Style") {
-                EXPECT_EQ(Text(Value), "csDropDownList");
-                EXPECT_FALSE(static_cast<QComboBox&>(WidgetOf(*List)).isEditable()) << "nothing can be typed";
-            } else if (Key == "FocusControl") {
-                ASSERT_NE(As<TLabel>(Control).FocusControl(), nullptr);
-                EXPECT_EQ(Label->FocusControl()->Name(), Text(Value));
-            } else if (Key == "AccessibleName") {
-                EXPECT_EQ(WidgetOf(Control).accessibleName().toStdString(), Text(Value));
-            } else if (Key == "AccessibleDescription") {
-                EXPECT_EQ(WidgetOf(Control).accessibleDescription().toStdString(), Text(Value));
-            } else if (Key == "Font.Charset" || Key == "PixelsPerInch" || Key == "OldCreateOrder") {
-                // The reader takes only the one value each can have, and nothing shows them.
-            } else {
-                ADD_FAILURE() << "the test does not check " << Key;
-            }
+        if (Form != nullptr) {
+            const TForm::TOuterBounds Outer = Form->OuterBounds();
+            EXPECT_EQ(QRect(Outer.Left, Outer.Top, Outer.Width, Outer.Height), Row.Bounds);
+        } else if (Label != nullptr) {
+            EXPECT_EQ(QPoint(Control.Left(), Control.Top()), Row.Bounds.topLeft());
+            EXPECT_EQ(QSize(Control.Width(), Control.Height()), WidgetOf(Control).sizeHint());
+        } else {
+            EXPECT_EQ(QRect(Control.Left(), Control.Top(), Control.Width(), Control.Height()), Row.Bounds);
         }
-        EXPECT_EQ(Control.Font(), Font) << "the font given, or the parent's";
-
-        const QJsonObject Events = Component["Events"].toObject();
-        for (auto Entry = Events.begin(); Entry != Events.end(); ++Entry) {
-            const std::string Event = Entry.key().toStdString();
-            const std::map<std::string, bool> Bound{
-                {"OnCreate", Form != nullptr && Form->OnCreate},
-                {"OnDestroy", Form != nullptr && Form->OnDestroy},
-                {"OnMouseDown", Area != nullptr && Area->OnMouseDown},
-                {"OnMouseUp", Area != nullptr && Area->OnMouseUp},
-                {"OnPaint", Area != nullptr && Area->OnPaint},
-            };
-            ASSERT_TRUE(Bound.contains(Event)) << "the test does not check " << Event;
-            EXPECT_TRUE(Bound.at(Event)) << Event;
+        EXPECT_EQ(Control.Align(), Row.Align);
+        if (Row.Caption) {
+            EXPECT_EQ(Form != nullptr    ? Form->Caption()
+                      : Label != nullptr ? Label->Caption()
+                                         : As<TPanel>(Control).Caption(),
+                      *Row.Caption);
         }
+        if (Row.Color) {
+            EXPECT_EQ(Control.Color(), *Row.Color);
+        }
+        if (Row.ParentColor) {
+            EXPECT_EQ(As<TPaintBox>(Control).ParentColor(), *Row.ParentColor);
+        }
+        const TFont Inherited = Control.Parent() == nullptr ? TFont{} : Control.Parent()->Font();
+        EXPECT_EQ(Control.Font(), Row.Font.value_or(Inherited)) << "the font given, or the parent's";
+        if (Row.TextHeight) {
+            EXPECT_EQ(As<TForm>(Control).TextHeight(), *Row.TextHeight);
+        }
+        EXPECT_EQ(Control.TabOrder(), Row.TabOrder);
+        if (Row.Class == "TComboBox") {
+            const auto& List = As<TComboBox>(Control);
+            EXPECT_EQ(List.Items(), Row.Items);
+            EXPECT_EQ(List.ItemIndex(), Row.ItemIndex);
+            EXPECT_EQ(List.ItemHeight(), Row.ItemHeight);
+            EXPECT_EQ(static_cast<QComboBox&>(WidgetOf(Control)).isEditable(), !Row.DropDownList)
+                << "nothing can be typed";
+        }
+        if (!Row.FocusControl.empty()) {
+            ASSERT_NE(As<TLabel>(Control).FocusControl(), nullptr);
+            EXPECT_EQ(Label->FocusControl()->Name(), Row.FocusControl);
+        }
+        if (!Row.AccessibleName.empty()) {
+            EXPECT_EQ(WidgetOf(Control).accessibleName().toStdString(), Row.AccessibleName);
+        }
+        if (!Row.AccessibleDescription.empty()) {
+            EXPECT_EQ(WidgetOf(Control).accessibleDescription().toStdString(), Row.AccessibleDescription);
+        }
+        const std::map<std::string_view, bool> Bound{
+            {"OnCreate", Form != nullptr && Form->OnCreate},
+            {"OnDestroy", Form != nullptr && Form->OnDestroy},
+            {"OnMouseDown", Area != nullptr && Area->OnMouseDown},
+            {"OnMouseUp", Area != nullptr && Area->OnMouseUp},
+            {"OnPaint", Area != nullptr && Area->OnPaint},
+        };
+        for (const std::string_view Event : Row.Events)
+            EXPECT_TRUE(Bound.contains(Event)) << "the test does not check " << Event;
+        for (const auto& [Event, Handled] : Bound)
+            EXPECT_EQ(Handled, std::ranges::find(Row.Events, Event) != Row.Events.end()) << Event;
 
         // Created in the definition's order, each child's widget on its parent's.
-        std::vector<const QWidget*> Designed;
-        for (const QJsonValue Child : Component["Children"].toArray()) {
-            Designed.push_back(&WidgetOf(*Controls.at(Text(Child["Name"]))));
-            Self(Self, Child.toObject(), &Control);
-        }
+        std::vector<const QWidget*> Children;
+        for (const TDesigned& Child : Designed)
+            if (Child.Parent == Row.Name)
+                Children.push_back(&WidgetOf(*Controls.at(Child.Name)));
         std::vector<const QWidget*> Widgets;
         for (const QObject* Child : WidgetOf(Control).children())
             if (Child->isWidgetType())
                 Widgets.push_back(static_cast<const QWidget*>(Child));
-        EXPECT_EQ(Widgets, Designed);
-    };
-    Check(Check, Definition.object(), nullptr);
-    EXPECT_EQ(Components, std::ssize(Controls));
+        EXPECT_EQ(Widgets, Children);
+    }
+    EXPECT_EQ(std::size(Designed), Controls.size());
 
     // What the definition gives rise to: the client area within the designed frame, and labels clear of
     // the lists they name.
