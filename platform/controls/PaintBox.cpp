@@ -128,7 +128,7 @@ public:
         return *FDrawing;
     }
 
-    // Told after each paint; the shapes are listed again only once a reader wants them.
+    // After each paint: the shapes are listed again only once a reader wants them.
     void Painted() {
         if (FDrawing != nullptr)
             FDrawing->Painted();

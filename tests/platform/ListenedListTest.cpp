@@ -71,18 +71,18 @@ protected:
 
 private:
     static void Hear(QAccessibleEvent* Event) {
-        QAccessibleInterface* Told = Event->accessibleInterface();
-        if (Listening == nullptr || Told == nullptr || Event->type() != QAccessible::ObjectShow ||
-            Told->role() != QAccessible::Notification)
+        QAccessibleInterface* Announced = Event->accessibleInterface();
+        if (Listening == nullptr || Announced == nullptr || Event->type() != QAccessible::ObjectShow ||
+            Announced->role() != QAccessible::Notification)
             return;
         // A notification of the window, which the bridge reaches through it.
-        EXPECT_TRUE(Told->isValid());
-        EXPECT_EQ(Told->parent(), QAccessible::queryAccessibleInterface(&WidgetOf(*Listening->Form)));
+        EXPECT_TRUE(Announced->isValid());
+        EXPECT_EQ(Announced->parent(), QAccessible::queryAccessibleInterface(&WidgetOf(*Listening->Form)));
         // One notification a window, said again for each new thing.
         if (Listening->Notice == nullptr)
-            Listening->Notice = Told;
-        EXPECT_EQ(Told, Listening->Notice);
-        Listening->Said.push_back(Told->text(QAccessible::Name).toStdString());
+            Listening->Notice = Announced;
+        EXPECT_EQ(Announced, Listening->Notice);
+        Listening->Said.push_back(Announced->text(QAccessible::Name).toStdString());
     }
     static inline ListenedListTest* Listening = nullptr;
 };

@@ -57,7 +57,7 @@ bool Covers(const RecordedFigure& Shape, std::int64_t X, std::int64_t Y, std::ve
     return X >= Row.Start && X < Row.End;
 }
 
-// What a point of the drawing offers as a cell of the canvas's table: Qt's bridge reads a cell's
+// What a point of the drawing offers as a cell of the area's table: Qt's bridge reads a cell's
 // place in the table without asking whether there is a cell, so every answer to the table is one.
 class DrawingCell : public AccessibleLeaf, public QAccessibleTableCellInterface {
 public:
@@ -203,7 +203,7 @@ void AccessibleDrawing::Take(bool Announcing) {
     FShapesFrom = First;
     if (!Announcing)
         return;
-    // Told only now, since the bridge asks the canvas how many it holds.
+    // Announced only now, since the bridge asks the area how many it holds.
     if (OneByOne)
         for (std::size_t Index = Same; Index < Count; ++Index)
             ::Announce(Child(static_cast<int>(Index)), QAccessible::ObjectCreated);

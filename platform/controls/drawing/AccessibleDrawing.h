@@ -17,7 +17,7 @@
 class QWidget;
 
 // What assistive technology is told of a paint box's drawing: every figure its handler draws but the
-// background, wherever it lies, each a child of the area's accessible canvas, oldest first, and what
+// background, wherever it lies, each a child of the area's accessible interface, oldest first, and what
 // changes. The figures are listed into a list of this drawing's own, by a repaint as it records them
 // or by a run of the handler, so those out of view are still the drawing's; only they are not showing. A
 // child's interface is made only when a reader asks for it, or when its arrival is announced to one.
@@ -86,9 +86,9 @@ private:
     bool FListed{};
 };
 
-// The drawing area as a canvas whose children are its shapes, and whose name says how many it holds.
-// It offers them as a table of one column too, a shape a row: a reader that looks for what is under the
-// pointer asks a table once where it would otherwise ask every child in turn. Qt's bridge reads a cell
+// The drawing area, in the role of a canvas, whose children are its shapes, and whose name says how many it
+// holds. It offers them as a table of one column too, a shape a row: a reader that looks for what is under
+// the pointer asks a table once where it would otherwise ask every child in turn. Qt's bridge reads a cell
 // without asking whether there is one, so a row that is no shape's is the uncovered area's.
 class AccessibleArea final : public AccessibleWidget, public QAccessibleTableInterface {
 public:
@@ -128,7 +128,7 @@ private:
     QPointer<AccessibleDrawing> FDrawing;
 };
 
-// The words for a drawing's count of shapes, as the canvas's name ends with them.
+// The words for a drawing's count of shapes, as the area's name ends with them.
 QString ShapeCount(int Count);
 
 // What is said once a repaint has changed the shapes: of those that came, Added, the newest named
