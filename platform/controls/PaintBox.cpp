@@ -98,11 +98,22 @@ QBrush BackdropOf(const QWidget& Area) {
 // Past this many rectangles, a region is written as its bounding box, within the painter's clip to it.
 constexpr int RectanglesWrittenApart = 16;
 
+// Before OnPaint, the canvas takes the area's font and its colour as the brush.
+void RunOnPaint(TPaintBox& Box, PaintSession& Session) {
+    Box.Canvas.Font = Box.Font();
+    Box.Canvas.Brush.Color = Box.Color();
+    if (Box.OnPaint)
+        Dispatch([&] { Box.OnPaint(Box); });
+    // Still within the paint, so that a repaint has its pixels when it returns; and after a handler that
+    // failed part way, what it drew before the failure shows.
+    Dispatch([&] { Session.Finish(); });
+}
+
 } // namespace
 
-class PaintBoxWidget final : public QWidget {
+class TPaintBox::Widget final : public QWidget {
 public:
-    PaintBoxWidget(TPaintBox& Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
+    Widget(TPaintBox& Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
         setFocusPolicy(Qt::NoFocus);
         // Qt asks the newest factory first and forgets them all with the application object, so each
         // area installs this after Qt's own; a second install of it is ignored.
@@ -112,7 +123,7 @@ public:
     // What the owner paints is no widget Qt knows, so a screen reader is told it is a surface drawn on,
     // holding the shapes drawn.
     static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
-        auto* Area = dynamic_cast<PaintBoxWidget*>(Object);
+        auto* Area = dynamic_cast<TPaintBox::Widget*>(Object);
         return Area == nullptr ? nullptr : new AccessibleArea(Area, &Area->Drawing());
     }
 
@@ -182,7 +193,7 @@ private:
         if (PaintSession::Lent(FOwner.Canvas))
             return false;
         PaintSession Listing(FOwner.Canvas, Into);
-        FOwner.RunOnPaint(Listing);
+        RunOnPaint(FOwner, Listing);
         return Listing.Listed();
     }
 
@@ -193,14 +204,14 @@ private:
 
 namespace {
 
-PaintBoxWidget& AreaOf(TPaintBox& Box) {
-    return static_cast<PaintBoxWidget&>(WidgetOf(Box));
+TPaintBox::Widget& AreaOf(TPaintBox& Box) {
+    return static_cast<TPaintBox::Widget&>(WidgetOf(Box));
 }
 
 } // namespace
 
 TPaintBox::TPaintBox(TComponentKey, TControl& AParent)
-    : TControl(&AParent, Holding(std::make_unique<PaintBoxWidget>(*this, ParentWidget(&AParent)))) {}
+    : TControl(&AParent, Holding(std::make_unique<TPaintBox::Widget>(*this, ParentWidget(&AParent)))) {}
 
 TColor TPaintBox::Color() const {
     return FParentColor ? TControl::Color() : FColor;
@@ -226,7 +237,7 @@ void TPaintBox::Repaint() {
     bool Listed = false;
     {
         PaintSession Comparison(Canvas, Now.Box, AreaOf(*this).Listing());
-        RunOnPaint(Comparison);
+        RunOnPaint(*this, Comparison);
         if (!Comparison.HoldsAll()) {
             // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
             // of the whole area that draws directly what it cannot record.
@@ -262,7 +273,7 @@ void PaintTo(TPaintBox& Box, QImage& Image, const TRect& Clip, Rendering How) {
 
 // Where the area is opaque, Qt paints nothing under it, and the paint lays what Qt would have there
 // under a drawing that does not cover it.
-void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
+void TPaintBox::Widget::PaintArea(QPainter& Painter, const QRegion& Region) {
     QWidget& Widget = *this;
     std::optional<QBrush> Backdrop;
     if (Widget.testAttribute(Qt::WA_OpaquePaintEvent))
@@ -299,14 +310,15 @@ void PaintBoxWidget::PaintArea(QPainter& Painter, const QRegion& Region) {
 
 // Anything that paints other than Repaint leaves the screen, or an image, showing what only that paint
 // knows.
-bool PaintBoxWidget::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How, const QBrush* Backdrop) {
+bool TPaintBox::Widget::Paint(QPainter& Painter, const TRect& ClipRect, Rendering How,
+                              const QBrush* Backdrop) {
     FOwner.FOnScreen.reset();
     bool HeldAll = false;
     {
         PaintSession Session(FOwner.Canvas, Painter, ClipRect, How);
         if (Backdrop != nullptr)
             Session.SetBackdrop(*Backdrop);
-        FOwner.RunOnPaint(Session);
+        RunOnPaint(FOwner, Session);
         HeldAll = Session.HoldsAll();
     }
     Painted();
@@ -315,16 +327,6 @@ bool PaintBoxWidget::Paint(QPainter& Painter, const TRect& ClipRect, Rendering H
 
 void TPaintBox::ShowOpaque(bool Opaque) {
     WidgetOf(*this).setAttribute(Qt::WA_OpaquePaintEvent, Opaque);
-}
-
-void TPaintBox::RunOnPaint(PaintSession& Session) {
-    Canvas.Font = Font();
-    Canvas.Brush.Color = Color();
-    if (OnPaint)
-        Dispatch([&] { OnPaint(*this); });
-    // Still within the paint, so that a repaint has its pixels when it returns; and after a handler that
-    // failed part way, what it drew before the failure shows.
-    Dispatch([&] { Session.Finish(); });
 }
 
 void TPaintBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

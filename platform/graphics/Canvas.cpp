@@ -17,8 +17,14 @@ TRect Spanned(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2
     throw std::logic_error("the canvas is only drawn on while its control paints");
 }
 
+// Every paint a canvas is lent to is a PaintSession, the one kind of TCanvas::Lending.
+PaintSession& Lent(TCanvas::Lending& Lending) {
+    return static_cast<PaintSession&>(Lending);
+}
+
 // A figure that misses the clip is passed by, so that a paint that lists every figure still sees it.
-void HandOver(PaintSession& Target, const RecordedFigure& Figure) {
+void HandOver(TCanvas::Lending& Lending, const RecordedFigure& Figure) {
+    PaintSession& Target = Lent(Lending);
     if (Overlap(Figure.Box(), Target.ClipRect()))
         Target.Draw(Figure);
     else if (!IsEmpty(Figure.Box()))
@@ -31,14 +37,14 @@ TCanvas::TCanvas() = default;
 
 TCanvas::~TCanvas() = default;
 
-PaintSession& TCanvas::Session() const {
-    if (FSession == nullptr)
+TCanvas::Lending& TCanvas::Session() const {
+    if (FLending == nullptr)
         NotLent();
-    return *FSession;
+    return *FLending;
 }
 
 TRect TCanvas::ClipRect() const {
-    return Session().ClipRect();
+    return Lent(Session()).ClipRect();
 }
 
 void TCanvas::FillRect(const TRect& Rect) {

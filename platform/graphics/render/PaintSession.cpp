@@ -76,22 +76,22 @@ PaintSession::PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& Clip
       FMode(How == Rendering::Discarded ? Mode::RecordToDrop : Mode::RecordToWrite) {
     // Every figure is made of filled rectangles.
     FPainter->setPen(Qt::NoPen);
-    if (FHow == Rendering::OldestFirst || !HasMemory(FCanvas.FMemory))
+    if (FHow == Rendering::OldestFirst || !HasMemory(MemoryOf(FCanvas)))
         StartWritingAsTheyCome();
     else
-        FCanvas.FMemory->Figures.clear();
-    FCanvas.FSession = this;
+        MemoryOf(FCanvas)->Figures.clear();
+    LentTo(FCanvas) = this;
 }
 
 // Without memory to record in, nothing is recorded, and the paint says so.
 PaintSession::PaintSession(TCanvas& Canvas, const TRect& ClipRect, FigureList* Listing)
     : FCanvas(Canvas), FPainter(nullptr), FListing(Listing), FClipRect(ClipRect), FHow(Rendering::Chosen),
-      FMode(HasMemory(Canvas.FMemory) ? Mode::Compare : Mode::Done) {
+      FMode(HasMemory(MemoryOf(Canvas)) ? Mode::Compare : Mode::Done) {
     if (FListing != nullptr)
         FListing->clear();
     if (FMode == Mode::Compare)
-        FLast = FCanvas.FMemory->Figures;
-    FCanvas.FSession = this;
+        FLast = MemoryOf(FCanvas)->Figures;
+    LentTo(FCanvas) = this;
 }
 
 PaintSession::PaintSession(TCanvas& Canvas, FigureList& Listing)
@@ -99,11 +99,11 @@ PaintSession::PaintSession(TCanvas& Canvas, FigureList& Listing)
       FListing(&Listing), FClipRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, FHow(Rendering::Chosen),
       FMode(Mode::List) {
     Listing.clear();
-    FCanvas.FSession = this;
+    LentTo(FCanvas) = this;
 }
 
 PaintSession::~PaintSession() {
-    FCanvas.FSession = nullptr;
+    LentTo(FCanvas) = nullptr;
     try {
         Finish();
     } catch (...) {
@@ -127,14 +127,14 @@ void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
     case Mode::RecordToDrop:
         try {
             // A paint that writes at once replaces the list, and needs only what decides how to write.
-            FCanvas.FMemory->Figures.push_back(Figure);
+            MemoryOf(FCanvas)->Figures.push_back(Figure);
             FWeight.Add(Figure, FClipRect);
             return;
         } catch (const std::bad_alloc&) {
             // Out of memory for the record: what it holds of this paint is written now, in order, and so
             // is the rest.
             StartWritingAsTheyCome();
-            for (const RecordedFigure& Recorded : FCanvas.FMemory->Figures)
+            for (const RecordedFigure& Recorded : MemoryOf(FCanvas)->Figures)
                 WriteNow(Recorded);
         }
         break;
@@ -151,7 +151,7 @@ void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
 
 // Over the last paint's figures, so that knowing what changed costs no second list.
 void PaintSession::CompareInPlace(const RecordedFigure& Figure) {
-    FigureList& Figures = FCanvas.FMemory->Figures;
+    FigureList& Figures = MemoryOf(FCanvas)->Figures;
     if (FCount == Figures.size()) {
         FLast = {};
         Figures.emplace_back(Figure);
@@ -177,7 +177,7 @@ void PaintSession::Finish() {
     const Mode Was = std::exchange(FMode, Mode::Done);
     switch (Was) {
     case Mode::Compare: {
-        FigureList& Figures = FCanvas.FMemory->Figures;
+        FigureList& Figures = MemoryOf(FCanvas)->Figures;
         for (std::size_t Index = FCount; Index < Figures.size(); ++Index)
             FChanged.Add(Figures[Index].Box(), FClipRect);
         Figures.resize(FCount);
@@ -186,11 +186,11 @@ void PaintSession::Finish() {
     }
     case Mode::RecordToWrite:
         FHoldsAll = true;
-        LayBackdrop(FirstOf(FCanvas.FMemory->Figures));
-        Write(*FPainter, FClipRect, FWeight, *FCanvas.FMemory, FHow);
+        LayBackdrop(FirstOf(MemoryOf(FCanvas)->Figures));
+        Write(*FPainter, FClipRect, FWeight, *MemoryOf(FCanvas), FHow);
         return;
     case Mode::RecordToDrop:
-        FCanvas.FMemory->Figures.clear();
+        MemoryOf(FCanvas)->Figures.clear();
         return;
     case Mode::List:
         FHoldsAll = true;
@@ -221,10 +221,10 @@ void PaintSession::LayBackdrop(const RecordedFigure* First) {
 
 void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect& Clip,
                                  const QBrush* Backdrop) {
-    if (!Canvas.FMemory)
+    if (MemoryOf(Canvas) == nullptr)
         return;
     Painter.setPen(Qt::NoPen);
-    const FigureList& Figures = Canvas.FMemory->Figures;
+    const FigureList& Figures = MemoryOf(Canvas)->Figures;
     if (Backdrop != nullptr)
         FillUnder(Painter, Clip, FirstOf(Figures), *Backdrop);
     // A release's box is small, and the record may hold every figure ever drawn: those that miss the box
@@ -233,10 +233,10 @@ void PaintSession::WriteRecorded(TCanvas& Canvas, QPainter& Painter, const TRect
     for (const RecordedFigure& Figure : Figures)
         if (Reaches(Figure, Clip))
             Weight.Add(Figure, Clip);
-    Write(Painter, Clip, Weight, *Canvas.FMemory, Rendering::Chosen);
+    Write(Painter, Clip, Weight, *MemoryOf(Canvas), Rendering::Chosen);
 }
 
 bool PaintSession::StartsOpaque(const TCanvas& Canvas, const TRect& Box) {
-    return Canvas.FMemory && !Canvas.FMemory->Figures.empty() &&
-           CoversOpaquely(Canvas.FMemory->Figures.front(), Box);
+    return MemoryOf(Canvas) != nullptr && !MemoryOf(Canvas)->Figures.empty() &&
+           CoversOpaquely(MemoryOf(Canvas)->Figures.front(), Box);
 }

@@ -21,7 +21,7 @@ class QPainter;
 // What a canvas keeps from one paint to the next. It keeps the figures of its last paint, so that the
 // next can tell which of its own differ. It keeps the writers' storage, which a paint allocates nothing
 // from once it has grown.
-struct CanvasMemory {
+struct TCanvas::Memory {
     FigureList Figures;
     NewestFirst Newest;
     OldestFirst Oldest;
@@ -31,6 +31,17 @@ struct CanvasMemory {
     // thread has read: had the threads read Figures itself, each figure recorded would wait on the other
     // processors to give up their copies.
     FigureList Shared;
+};
+using CanvasMemory = TCanvas::Memory;
+
+// What a paint that a canvas is lent to reaches of the canvas; a nested class of the canvas, so it alone
+// does.
+class TCanvas::Lending {
+protected:
+    static Lending*& LentTo(TCanvas& Canvas) { return Canvas.FLending; }
+    static bool IsLent(const TCanvas& Canvas) { return Canvas.FLending != nullptr; }
+    static std::unique_ptr<Memory>& MemoryOf(TCanvas& Canvas) { return Canvas.FMemory; }
+    static const Memory* MemoryOf(const TCanvas& Canvas) { return Canvas.FMemory.get(); }
 };
 
 // What decides how a paint's figures are written: the pixels they cover inside the clip, overlaps
@@ -69,7 +80,7 @@ Path ChoosePath(const Overdraw& Weight, const TRect& Clip, Rendering How, bool S
 // Lends a canvas to its control for the length of one paint: while it lives, the canvas hands it its
 // figures, within the clip rectangle, and it records them or writes them through a painter. The canvas
 // takes over the painter's pen and brush.
-class PaintSession {
+class PaintSession final : public TCanvas::Lending {
 public:
     PaintSession(TCanvas& Canvas, QPainter& Painter, const TRect& ClipRect,
                  Rendering How = Rendering::Chosen);
@@ -89,7 +100,7 @@ public:
     PaintSession& operator=(const PaintSession&) = delete;
 
     // Whether the canvas is lent to a paint now.
-    static bool Lent(const TCanvas& Canvas) { return Canvas.FSession != nullptr; }
+    static bool Lent(const TCanvas& Canvas) { return IsLent(Canvas); }
 
     const TRect& ClipRect() const { return FClipRect; }
 

@@ -35,9 +35,10 @@ public:
     // paint's are written and sent to the screen.
     void Repaint();
 
-private:
-    friend class PaintBoxWidget;
+    // The Qt widget behind the area, declared here and defined in the layer's insides.
+    class Widget;
 
+private:
     // What the screen shows of the area where it is known to be what the canvas holds: the figures it
     // recorded over the whole area, at that size and device pixel ratio.
     struct OnScreen {
@@ -45,8 +46,6 @@ private:
         double Ratio;
     };
 
-    // Before OnPaint, the canvas takes the area's font and its colour as the brush.
-    void RunOnPaint(PaintSession& Session);
     // Whether Qt leaves what lies under the area unpainted.
     void ShowOpaque(bool Opaque);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-class PaintSession;
-struct CanvasMemory;
-
 // A drawing surface that is lent to its user only while its control paints.
 //
 // Pixels: the corners (X1, Y1) and (X2, Y2) of a figure may come in either order. On each axis they
@@ -36,12 +33,15 @@ public:
     // the box and no further, and it is symmetric about both of the box's axes.
     void Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
 
+    // The layer's own parts of a canvas, declared here and defined in its insides: the paint the canvas
+    // is lent to, and what it keeps from one paint to the next.
+    class Lending;
+    struct Memory;
+
 private:
-    friend class PaintSession;
+    Lending& Session() const;
 
-    PaintSession& Session() const;
-
-    PaintSession* FSession{};
-    // What the canvas keeps for its paints; made by the first paint that records.
-    std::unique_ptr<CanvasMemory> FMemory;
+    Lending* FLending{};
+    // Made by the first paint that records.
+    std::unique_ptr<Memory> FMemory;
 };
