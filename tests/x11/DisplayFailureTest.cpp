@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoUsableDisplay{"TheFramebufferPlatformHasNoScreen",
                         {"QT_QPA_PLATFORM=linuxfb:fb={folder}/no-framebuffer"},
                         R"(pellandor: Qt's platform plugin "linuxfb" has no screen to show the window on)"},
-        // Too little of a resource on a display that works. With too few files, Qt 6.4.2 and GLib show a
+        // Too little of a resource on a display that works. With too few files, Qt and GLib show a
         // black window that ignores its close, trap, or claim that Qt has no "xcb" plugin. With too little
         // memory a thread of Qt's does not start, and Qt waits for it forever.
         NoUsableDisplay{
