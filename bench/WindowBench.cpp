@@ -177,42 +177,9 @@ double Milliseconds(Clock::duration Duration) {
     return std::chrono::duration<double, std::milli>(Duration).count();
 }
 
-// The processor time that every thread of a process has had so far, in milliseconds, from the
-// scheduler's own count in nanoseconds; and how many threads it has.
-double ProcessorMilliseconds(pid_t Pid) {
-    double Total = 0;
-    const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
-    if (DIR* Folder = opendir(Tasks.c_str())) {
-        while (const dirent* Entry = readdir(Folder)) {
-            std::ifstream Stat(Tasks + "/" + Entry->d_name + "/schedstat");
-            double Nanoseconds = 0;
-            if (Entry->d_name[0] != '.' && Stat >> Nanoseconds)
-                Total += Nanoseconds / 1e6;
-        }
-        closedir(Folder);
-    }
-    return Total;
-}
-
-int ThreadCount(pid_t Pid) {
-    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
-    for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("Threads:", 0) == 0)
-            return std::stoi(Line.substr(8));
-    return -1;
-}
-
-std::vector<std::string> CommandFor(const Subject& Who, const Case& What) {
-    std::vector<std::string> Command;
-    if (What.OneProcessor)
-        Command = {"taskset", "-c", "0"};
-    Command.emplace_back(Who.Executable);
-    if (Who.Argument != nullptr)
-        Command.emplace_back(Who.Argument);
-    return Command;
-}
-
-// Processor time in milliseconds, by the name the thread gives itself, the threads of one name summed.
+// The processor time that each thread of a process has had so far, in milliseconds, from the
+// scheduler's own count in nanoseconds, by the name the thread gives itself, the threads of one name
+// summed.
 using ThreadTimes = std::map<std::string, double>;
 
 ThreadTimes ThreadMilliseconds(pid_t Pid) {
@@ -233,6 +200,32 @@ ThreadTimes ThreadMilliseconds(pid_t Pid) {
         closedir(Folder);
     }
     return Times;
+}
+
+// The processor time of every thread of a process so far, in milliseconds.
+double ProcessorMilliseconds(pid_t Pid) {
+    double Total = 0;
+    for (const auto& Entry : ThreadMilliseconds(Pid))
+        Total += Entry.second;
+    return Total;
+}
+
+int ThreadCount(pid_t Pid) {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("Threads:", 0) == 0)
+            return std::stoi(Line.substr(8));
+    return -1;
+}
+
+std::vector<std::string> CommandFor(const Subject& Who, const Case& What) {
+    std::vector<std::string> Command;
+    if (What.OneProcessor)
+        Command = {"taskset", "-c", "0"};
+    Command.emplace_back(Who.Executable);
+    if (Who.Argument != nullptr)
+        Command.emplace_back(Who.Argument);
+    return Command;
 }
 
 // What each thread spent between two readings, added to Into.
