@@ -22,7 +22,7 @@ const RecordedFigure* FirstOf(const FigureList& Figures) {
     return Figures.empty() ? nullptr : &Figures.front();
 }
 
-void Write(QPainter& Painter, const TRect& Clip, const Overdraw& Weight, CanvasMemory& Memory,
+void Write(QPainter& Painter, const TRect& Clip, const Overdraw& Weight, TCanvas::Memory& Memory,
            Rendering How) {
     const std::optional<ImageTarget> Image = ImageTarget::Of(Painter, Clip);
     const ImageTarget* Straight = Image ? &*Image : nullptr;
@@ -50,10 +50,10 @@ void Write(QPainter& Painter, const TRect& Clip, const Overdraw& Weight, CanvasM
 }
 
 // Whether the canvas has memory to record in, made by its first paint that records.
-bool HasMemory(std::unique_ptr<CanvasMemory>& Memory) {
+bool HasMemory(std::unique_ptr<TCanvas::Memory>& Memory) {
     try {
         if (!Memory)
-            Memory = std::make_unique<CanvasMemory>();
+            Memory = std::make_unique<TCanvas::Memory>();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -119,6 +119,7 @@ void PaintSession::DrawAsTheModeSays(const RecordedFigure& Figure) {
             CompareInPlace(Figure);
         } catch (const std::bad_alloc&) {
             FMode = Mode::Done;
+            FLast = {};
             return;
         }
         PassBy(Figure);
@@ -158,6 +159,7 @@ void PaintSession::CompareInPlace(const RecordedFigure& Figure) {
         FChanged.Add(Figure.Box(), FClipRect);
     } else if (RecordedFigure& Old = Figures[FCount]; FDiffers || Old != Figure) {
         FDiffers = true;
+        FLast = {};
         FChanged.Add(Old.Box(), FClipRect);
         FChanged.Add(Figure.Box(), FClipRect);
         Old = Figure;
@@ -175,6 +177,7 @@ void PaintSession::List(const RecordedFigure& Figure) {
 
 void PaintSession::Finish() {
     const Mode Was = std::exchange(FMode, Mode::Done);
+    FLast = {};
     switch (Was) {
     case Mode::Compare: {
         FigureList& Figures = MemoryOf(FCanvas)->Figures;

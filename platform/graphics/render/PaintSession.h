@@ -32,7 +32,6 @@ struct TCanvas::Memory {
     // processors to give up their copies.
     FigureList Shared;
 };
-using CanvasMemory = TCanvas::Memory;
 
 // What a paint that a canvas is lent to reaches of the canvas; a nested class of the canvas, so it alone
 // does.
@@ -109,7 +108,7 @@ public:
     // and goes on writing each figure as it comes. Inline for what a Repaint's compare meets at almost
     // every figure, the same figure as the last paint's at its place, which then costs a comparison.
     void Draw(const RecordedFigure& Figure) {
-        if (FMode == Mode::Compare && FCount < FLast.size() && !FDiffers && FLast[FCount] == Figure) {
+        if (FCount < FLast.size() && FLast[FCount] == Figure) {
             ++FCount;
             PassBy(Figure);
             return;
@@ -183,8 +182,9 @@ private:
     TRect FClipRect;
     Rendering FHow;
     Mode FMode;
-    // Where the paint compares, the last paint's figures, which it overwrites in place as it goes;
-    // emptied once it adds to them, which may move them.
+    // Where the paint compares and every figure so far was the last paint's at its place, the last
+    // paint's figures, which it overwrites in place as it goes. Emptied at the first figure that differs,
+    // at the first added, which may move them, and when the paint stops taking figures.
     std::span<const RecordedFigure> FLast;
     // How many of the last paint's figures a comparison has gone past, and whether one of them differed.
     std::size_t FCount{};
