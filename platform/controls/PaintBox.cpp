@@ -123,7 +123,7 @@ public:
     // What the owner paints is no widget Qt knows, so a screen reader is told it is a surface drawn on,
     // holding the shapes drawn.
     static QAccessibleInterface* Accessible(const QString&, QObject* Object) {
-        auto* Area = dynamic_cast<TPaintBox::Widget*>(Object);
+        auto* Area = dynamic_cast<Widget*>(Object);
         return Area == nullptr ? nullptr : new AccessibleArea(Area, &Area->Drawing());
     }
 
@@ -226,11 +226,11 @@ void TPaintBox::SetColor(TColor AColor) {
 // The handler runs first with nothing written, so that what changed is known before Qt is asked for a
 // paint of just that; the paint event that follows writes the recorded figures there.
 void TPaintBox::Repaint() {
-    QWidget& Widget = WidgetOf(*this);
+    QWidget& Area = WidgetOf(*this);
     // As Qt's own repaint leaves an area alone that is hidden or is being painted.
-    if (!Widget.isVisible() || !Widget.updatesEnabled() || PaintSession::Lent(Canvas))
+    if (!Area.isVisible() || !Area.updatesEnabled() || PaintSession::Lent(Canvas))
         return;
-    const OnScreen Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
+    const OnScreen Now{ToTRect(Area.rect()), Area.devicePixelRatioF()};
     const bool OnScreenKnown = FOnScreen && FOnScreen->Box == Now.Box && FOnScreen->Ratio == Now.Ratio;
     FOnScreen.reset();
     QRegion Changed;
@@ -241,13 +241,13 @@ void TPaintBox::Repaint() {
         if (!Comparison.HoldsAll()) {
             // Out of memory for the figures, and nothing written yet: the handler runs again, in a paint
             // of the whole area that draws directly what it cannot record.
-            Widget.repaint();
+            Area.repaint();
             AreaOf(*this).Repainted(false);
             return;
         }
         Listed = Comparison.Listed();
         if (!OnScreenKnown)
-            Changed = Widget.rect();
+            Changed = Area.rect();
         else
             for (const TRect& Box : Comparison.Changed().Boxes())
                 Changed += ToQRect(Widened(Box, MarginAt(Now.Ratio), Now.Box));
@@ -259,7 +259,7 @@ void TPaintBox::Repaint() {
     }
     FOnScreenOnceWritten = Now;
     ShowOpaque(PaintSession::StartsOpaque(Canvas, Now.Box));
-    Widget.repaint(Changed);
+    Area.repaint(Changed);
     // Where Qt did not paint (a window not exposed yet), it paints later, and OnPaint draws then.
     FOnScreenOnceWritten.reset();
     // Once the pixels are there, so that a reader sent to a new shape finds it drawn.
@@ -274,20 +274,19 @@ void PaintTo(TPaintBox& Box, QImage& Image, const TRect& Clip, Rendering How) {
 // Where the area is opaque, Qt paints nothing under it, and the paint lays what Qt would have there
 // under a drawing that does not cover it.
 void TPaintBox::Widget::PaintArea(QPainter& Painter, const QRegion& Region) {
-    QWidget& Widget = *this;
     std::optional<QBrush> Backdrop;
-    if (Widget.testAttribute(Qt::WA_OpaquePaintEvent))
-        Backdrop = BackdropOf(Widget);
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+        Backdrop = BackdropOf(*this);
     const QBrush* Under = Backdrop ? &*Backdrop : nullptr;
     if (!FOwner.FOnScreenOnceWritten) {
-        const TPaintBox::OnScreen Now{ToTRect(Widget.rect()), Widget.devicePixelRatioF()};
+        const TPaintBox::OnScreen Now{ToTRect(rect()), devicePixelRatioF()};
         const bool HeldAll = Paint(Painter, ToTRect(Region.boundingRect()), Rendering::Chosen, Under);
         // For the next paint: Qt need not fill under a drawing that starts by covering the whole area.
         FOwner.ShowOpaque(HeldAll && PaintSession::StartsOpaque(FOwner.Canvas, Now.Box));
         // A paint of the whole area that recorded every figure left on screen just what the canvas holds,
         // so the next Repaint need only write what changes. After a paint of a part, the canvas holds only
         // the figures that reach into that part.
-        if (HeldAll && QRegion(Widget.rect()).subtracted(Region).isEmpty())
+        if (HeldAll && QRegion(rect()).subtracted(Region).isEmpty())
             FOwner.FOnScreen = Now;
         return;
     }
